@@ -1,0 +1,33 @@
+# SPDX-FileCopyrightText: 2026 The Corvanta developers
+# SPDX-License-Identifier: BSD-3-Clause
+
+# The QML modules of the build tree live here: QML2_IMPORT_PATH=<build>/qml finds them
+# without an install.
+set(QML_BUILD_DIR "${CMAKE_BINARY_DIR}/qml")
+
+# add_qml_plugin(<target> URI <uri>)
+#
+# A QML extension plugin as a SHARED library (so it carries a soname, unlike a MODULE
+# library), exporting only the plugin entry points, laid out with the qmldir of the current
+# source folder in <build>/qml/<uri path>/ and installed to the same place under
+# KDE_INSTALL_QMLDIR.
+function(add_qml_plugin target)
+    cmake_parse_arguments(ARG "" "URI" "" ${ARGN})
+    string(REPLACE "." "/" module_path "${ARG_URI}")
+    set(module_dir "${QML_BUILD_DIR}/${module_path}")
+
+    add_library(${target} SHARED)
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY "${module_dir}"
+        QML_MODULE_URI "${ARG_URI}"
+        QML_MODULE_DIR "${module_dir}"
+    )
+    set(map "${PROJECT_SOURCE_DIR}/cmake/qmlplugin.map")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+
+    configure_file("${CMAKE_CURRENT_SOURCE_DIR}/qmldir" "${module_dir}/qmldir" COPYONLY)
+
+    install(TARGETS ${target} DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
+    install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/qmldir" DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
+endfunction()
