@@ -5,12 +5,19 @@
 # without an install.
 set(QML_BUILD_DIR "${CMAKE_BINARY_DIR}/qml")
 
+# Qt's dump tool describes each module's types for QML tooling (plugins.qmltypes).
+get_target_property(_qmake_location Qt5::qmake IMPORTED_LOCATION)
+get_filename_component(_qt_bin_dir "${_qmake_location}" DIRECTORY)
+find_program(QMLPLUGINDUMP_EXECUTABLE NAMES qmlplugindump-qt5 qmlplugindump HINTS "${_qt_bin_dir}" REQUIRED)
+set(_qml_plugin_dump_script "${CMAKE_CURRENT_LIST_DIR}/QmlPluginDump.cmake")
+
 # add_qml_plugin(<target> URI <uri>)
 #
 # A QML extension plugin as a SHARED library (so it carries a soname, unlike a MODULE
 # library), exporting only the plugin entry points, laid out with the qmldir of the current
 # source folder in <build>/qml/<uri path>/ and installed to the same place under
-# KDE_INSTALL_QMLDIR.
+# KDE_INSTALL_QMLDIR. After each link the module's plugins.qmltypes is dumped from the build
+# tree next to it and installed with it.
 function(add_qml_plugin target)
     cmake_parse_arguments(ARG "" "URI" "" ${ARGN})
     string(REPLACE "." "/" module_path "${ARG_URI}")
@@ -28,6 +35,18 @@ function(add_qml_plugin target)
 
     configure_file("${CMAKE_CURRENT_SOURCE_DIR}/qmldir" "${module_dir}/qmldir" COPYONLY)
 
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}"
+            "-DQMLPLUGINDUMP=${QMLPLUGINDUMP_EXECUTABLE}"
+            "-DURI=${ARG_URI}"
+            "-DIMPORT_DIR=${QML_BUILD_DIR}"
+            "-DOUTPUT=${module_dir}/plugins.qmltypes"
+            -P "${_qml_plugin_dump_script}"
+        COMMENT "Dumping the QML types of ${ARG_URI}"
+        VERBATIM
+    )
+
     install(TARGETS ${target} DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
-    install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/qmldir" DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
+    install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/qmldir" "${module_dir}/plugins.qmltypes"
+        DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
 endfunction()
