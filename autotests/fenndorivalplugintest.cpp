@@ -1,0 +1,380 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "appsandbox.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QQmlExtensionPlugin>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <elf.h>
+
+// Qt's object-creation hook (qhooks_p.h), the one that debugging tools use to see every QObject
+// made; it tells whether registering the types built an object.
+extern Q_DECL_IMPORT quintptr qtHookData[];
+
+namespace
+{
+enum HookIndex {
+    HookDataVersion = 0,
+    HookDataSize = 1,
+    AddQObject = 3,
+};
+using AddQObjectCallback = void (*)(QObject *);
+
+QVector<QObject *> &createdObjects()
+{
+    static QVector<QObject *> objects;
+    return objects;
+}
+
+void recordCreatedObject(QObject *object)
+{
+    createdObjects().append(object);
+}
+
+// Records the QObjects constructed while it lives.
+class ObjectRecorder
+{
+public:
+    ObjectRecorder()
+        : m_previous(qtHookData[AddQObject])
+    {
+        createdObjects().clear();
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&recordCreatedObject);
+    }
+    ~ObjectRecorder()
+    {
+        qtHookData[AddQObject] = m_previous;
+    }
+    ObjectRecorder(const ObjectRecorder &) = delete;
+    ObjectRecorder &operator=(const ObjectRecorder &) = delete;
+
+private:
+    quintptr m_previous;
+};
+
+using MetadataFunction = const char *(*)();
+using InstanceFunction = QObject *(*)();
+
+QByteArray expectedMetadata()
+{
+    QByteArray block = QByteArrayLiteral("QTMETADATA !");
+    block += QByteArray::fromHex("00050f00"); // format 0, Qt 5.15, release build
+    block += QByteArray::fromHex("bf027828"); // map, key 2 (IID), text of 40 bytes
+    block += QByteArrayLiteral("org.qt-project.Qt.QQmlExtensionInterface");
+    block += QByteArray::fromHex("0371"); // key 3 (class name), text of 17 bytes
+    block += QByteArrayLiteral("FenndorivalPlugin");
+    block += QByteArray::fromHex("ff"); // end of the map
+    return block;
+}
+
+// A just-big-enough reader of a 64-bit ELF file: its sections, symbols and dynamic entries.
+class ElfReader
+{
+public:
+    explicit ElfReader(const QByteArray &file)
+        : m_file(file)
+    {
+        const auto *header = at<Elf64_Ehdr>(0);
+        if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64
+            || header->e_shentsize != sizeof(Elf64_Shdr)) {
+            return;
+        }
+        for (int i = 0; i < header->e_shnum; ++i) {
+            const auto *section = at<Elf64_Shdr>(header->e_shoff + i * sizeof(Elf64_Shdr));
+            if (!section) {
+                m_sections.clear();
+                return;
+            }
+            m_sections.append(section);
+        }
+        m_namesSection = header->e_shstrndx;
+    }
+
+    bool isValid() const
+    {
+        return m_namesSection > 0 && m_namesSection < m_sections.size();
+    }
+
+    const Elf64_Shdr *section(const char *name) const
+    {
+        for (const Elf64_Shdr *section : m_sections) {
+            if (string(m_namesSection, section->sh_name) == name) {
+                return section;
+            }
+        }
+        return nullptr;
+    }
+
+    QByteArray contents(const Elf64_Shdr *section) const
+    {
+        if (!section || section->sh_offset + section->sh_size > quint64(m_file.size())) {
+            return {};
+        }
+        return m_file.mid(int(section->sh_offset), int(section->sh_size));
+    }
+
+    // The names of the symbols that the library defines and lets others bind to.
+    QByteArrayList exportedSymbols() const
+    {
+        QByteArrayList names;
+        for (const Elf64_Shdr *section : m_sections) {
+            if (section->sh_type != SHT_DYNSYM) {
+                continue;
+            }
+            for (quint64 offset = 0; offset + sizeof(Elf64_Sym) <= section->sh_size; offset += sizeof(Elf64_Sym)) {
+                const auto *symbol = at<Elf64_Sym>(section->sh_offset + offset);
+                if (!symbol || symbol->st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol->st_info) == STB_LOCAL
+                    || ELF64_ST_VISIBILITY(symbol->st_other) == STV_HIDDEN) {
+                    continue;
+                }
+                names.append(string(int(section->sh_link), symbol->st_name));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QByteArray soname() const
+    {
+        const Elf64_Shdr *dynamic = section(".dynamic");
+        if (!dynamic) {
+            return {};
+        }
+        for (quint64 offset = 0; offset + sizeof(Elf64_Dyn) <= dynamic->sh_size; offset += sizeof(Elf64_Dyn)) {
+            const auto *entry = at<Elf64_Dyn>(dynamic->sh_offset + offset);
+            if (entry && entry->d_tag == DT_SONAME) {
+                return string(int(dynamic->sh_link), entry->d_un.d_val);
+            }
+        }
+        return {};
+    }
+
+private:
+    template<typename T>
+    const T *at(quint64 offset) const
+    {
+        if (offset + sizeof(T) > quint64(m_file.size())) {
+            return nullptr;
+        }
+        return reinterpret_cast<const T *>(m_file.constData() + offset);
+    }
+
+    QByteArray string(int tableIndex, quint64 offset) const
+    {
+        if (tableIndex <= 0 || tableIndex >= m_sections.size()) {
+            return {};
+        }
+        const Elf64_Shdr *table = m_sections.at(tableIndex);
+        if (offset >= table->sh_size || table->sh_offset + table->sh_size > quint64(m_file.size())) {
+            return {};
+        }
+        const char *start = m_file.constData() + table->sh_offset + offset;
+        return QByteArray(start, int(qstrnlen(start, uint(table->sh_size - offset))));
+    }
+
+    QByteArray m_file;
+    QVector<const Elf64_Shdr *> m_sections;
+    int m_namesSection = 0;
+};
+}
+
+class FenndorivalPluginTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void metadataFunction();
+    void metadataSection();
+    void exportedSymbols();
+    void soname();
+    void pluginLoader();
+    void instance();
+    void registration();
+    void singletonFactory();
+
+private:
+    QObject *pluginInstance() const;
+
+    void *m_library = nullptr;
+    MetadataFunction m_metadata = nullptr;
+    InstanceFunction m_instance = nullptr;
+    QByteArray m_file;
+};
+
+void FenndorivalPluginTest::initTestCase()
+{
+    QVERIFY2(qtHookData[HookDataVersion] >= 1 && qtHookData[HookDataSize] > AddQObject, "Qt's object hook is not available");
+
+    QFile file(QStringLiteral(PLUGIN_FILE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    m_file = file.readAll();
+
+    m_library = dlopen(PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(m_library, dlerror());
+    m_metadata = reinterpret_cast<MetadataFunction>(dlsym(m_library, "qt_plugin_query_metadata"));
+    m_instance = reinterpret_cast<InstanceFunction>(dlsym(m_library, "qt_plugin_instance"));
+    QVERIFY(m_metadata);
+    QVERIFY(m_instance);
+}
+
+QObject *FenndorivalPluginTest::pluginInstance() const
+{
+    return m_instance();
+}
+
+void FenndorivalPluginTest::metadataFunction()
+{
+    // This runs first: no plugin object exists yet.
+    const QByteArray expected = expectedMetadata();
+    QCOMPARE(expected.size(), 80);
+    QCOMPARE(QByteArray(m_metadata(), expected.size()), expected);
+
+    QVERIFY(pluginInstance());
+    QCOMPARE(QByteArray(m_metadata(), expected.size()), expected);
+}
+
+void FenndorivalPluginTest::metadataSection()
+{
+    const ElfReader elf(m_file);
+    QVERIFY(elf.isValid());
+    const Elf64_Shdr *section = elf.section(".qtmetadata");
+    QVERIFY(section);
+    QVERIFY(!(section->sh_flags & SHF_WRITE));
+    QCOMPARE(elf.contents(section), expectedMetadata());
+}
+
+void FenndorivalPluginTest::exportedSymbols()
+{
+    const ElfReader elf(m_file);
+    QVERIFY(elf.isValid());
+    QCOMPARE(elf.exportedSymbols(), (QByteArrayList{"qt_plugin_instance", "qt_plugin_query_metadata"}));
+}
+
+void FenndorivalPluginTest::soname()
+{
+    const ElfReader elf(m_file);
+    QVERIFY(elf.isValid());
+    QCOMPARE(QString::fromLatin1(elf.soname()), QFileInfo(QStringLiteral(PLUGIN_FILE)).fileName());
+    QCOMPARE(QFileInfo(QStringLiteral(PLUGIN_FILE)).fileName(), QStringLiteral("libfenndorivalplugin.so"));
+}
+
+void FenndorivalPluginTest::pluginLoader()
+{
+    QPluginLoader loader(QStringLiteral(PLUGIN_FILE));
+    const QJsonObject metaData = loader.metaData();
+    QCOMPARE(metaData.value(QStringLiteral("IID")).toString(), QStringLiteral("org.qt-project.Qt.QQmlExtensionInterface"));
+    QCOMPARE(metaData.value(QStringLiteral("className")).toString(), QStringLiteral("FenndorivalPlugin"));
+    QCOMPARE(metaData.value(QStringLiteral("debug")).toBool(), false);
+    QCOMPARE(metaData.value(QStringLiteral("MetaData")).toObject(), QJsonObject());
+
+    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
+    QCOMPARE(loader.instance(), pluginInstance());
+}
+
+void FenndorivalPluginTest::instance()
+{
+    QPointer<QObject> first = pluginInstance();
+    QVERIFY(first);
+    QCOMPARE(pluginInstance(), first.data());
+    QCOMPARE(first->parent(), nullptr);
+    QCOMPARE(first->metaObject()->className(), "FenndorivalPlugin");
+    QCOMPARE(first->metaObject()->superClass(), &QQmlExtensionPlugin::staticMetaObject);
+    QCOMPARE(first->qt_metacast("FenndorivalPlugin"), static_cast<void *>(first.data()));
+    QCOMPARE(first->qt_metacast(nullptr), nullptr);
+    QVERIFY(qobject_cast<QQmlExtensionPlugin *>(first));
+    QVERIFY(qobject_cast<QQmlExtensionInterface *>(first));
+
+    QSignalSpy destroyed(first.data(), &QObject::destroyed);
+    delete first.data();
+    QCOMPARE(destroyed.count(), 1);
+    QVERIFY(first.isNull());
+
+    QPointer<QObject> second = pluginInstance();
+    QVERIFY(second);
+    QCOMPARE(second->metaObject()->className(), "FenndorivalPlugin");
+    QCOMPARE(pluginInstance(), second.data());
+}
+
+void FenndorivalPluginTest::registration()
+{
+    const char *uri = "some.random.uri";
+    auto *plugin = qobject_cast<QQmlExtensionPlugin *>(pluginInstance());
+    QVERIFY(plugin);
+    QCOMPARE(qmlTypeId(uri, 1, 0, "IconColorizer"), -1);
+
+    {
+        ObjectRecorder recorder;
+        plugin->registerTypes(uri);
+        QCOMPARE(createdObjects().size(), 0);
+    }
+
+    const int singletonId = qmlTypeId(uri, 1, 0, "IconColorizer");
+    const int typeId = qmlTypeId(uri, 1, 0, "SmartFilterModel");
+    QVERIFY(singletonId >= 0);
+    QVERIFY(typeId >= 0);
+    QVERIFY2(singletonId < typeId, "the singleton is registered first");
+
+    QString errors;
+    const auto engine = createBuildTreeEngine();
+    std::unique_ptr<QObject> root;
+    {
+        ObjectRecorder recorder;
+        root = createFromQml(engine.get(),
+                             "import QtQuick 2.15\n"
+                             "import some.random.uri 1.0\n"
+                             "QtObject {\n"
+                             "    property QtObject colorizer: IconColorizer\n"
+                             "    property color none: IconColorizer.dominantColor(undefined)\n"
+                             "    property QtObject filter: SmartFilterModel { filterText: \"x\" }\n"
+                             "}\n",
+                             &errors);
+        QVERIFY2(root, qPrintable(errors));
+        // The hook sees the factory's object: that it saw nothing above means something.
+        QVERIFY(createdObjects().contains(root->property("colorizer").value<QObject *>()));
+    }
+    QObject *colorizer = root->property("colorizer").value<QObject *>();
+    QCOMPARE(colorizer->metaObject()->className(), "IconColorizer");
+    QCOMPARE(root->property("none").value<QColor>(), QColor(Qt::transparent));
+    QObject *filter = root->property("filter").value<QObject *>();
+    QVERIFY(filter);
+    QCOMPARE(filter->metaObject()->className(), "SmartFilterModel");
+    QCOMPARE(filter->property("filterText").toString(), QStringLiteral("x"));
+}
+
+void FenndorivalPluginTest::singletonFactory()
+{
+    // registration() has put the types under this URI.
+    const int singletonId = qmlTypeId("some.random.uri", 1, 0, "IconColorizer");
+    QVERIFY(singletonId >= 0);
+
+    auto firstEngine = createBuildTreeEngine();
+    const auto secondEngine = createBuildTreeEngine();
+    QObject *first = firstEngine->singletonInstance<QObject *>(singletonId);
+    QObject *second = secondEngine->singletonInstance<QObject *>(singletonId);
+    QVERIFY(first);
+    QVERIFY(second);
+    QVERIFY(first != second);
+    QCOMPARE(first->parent(), nullptr);
+    QCOMPARE(second->parent(), nullptr);
+    QCOMPARE(second->metaObject()->className(), "IconColorizer");
+    QCOMPARE(firstEngine->singletonInstance<QObject *>(singletonId), first);
+
+    // The engine that asked owns the object.
+    QPointer<QObject> watched = first;
+    firstEngine.reset();
+    QVERIFY(watched.isNull());
+    QCOMPARE(second->metaObject()->className(), "IconColorizer");
+}
+
+APP_SANDBOX_TEST_MAIN(FenndorivalPluginTest)
+
+#include "fenndorivalplugintest.moc"
