@@ -22,7 +22,15 @@ Pane {
         return text.substring(0, slash + 1);
     }
 
-    function showMenu(row, actions) {
+    function goUp() {
+        const parent = parentUrl(dirModel.url);
+        if (parent !== "") {
+            dirModel.url = parent;
+        }
+    }
+
+    // Pops up at the mouse, or below anchorItem when one is given (from the keyboard).
+    function showMenu(row, actions, anchorItem) {
         while (contextMenu.count > 0) {
             contextMenu.takeItem(0).destroy();
         }
@@ -36,7 +44,11 @@ Pane {
         }
         // A Menu does not grow with its items on its own.
         contextMenu.width = Math.max(contextMenu.implicitWidth, widest + contextMenu.leftPadding + contextMenu.rightPadding);
-        contextMenu.popup();
+        if (anchorItem) {
+            contextMenu.popup(anchorItem, 0, anchorItem.height);
+        } else {
+            contextMenu.popup();
+        }
     }
 
     padding: 0
@@ -59,7 +71,7 @@ Pane {
                     icon.name: "go-up"
                     text: qsTr("Up")
                     enabled: pane.parentUrl(dirModel.url) !== ""
-                    onClicked: dirModel.url = pane.parentUrl(dirModel.url)
+                    onClicked: pane.goUp()
                 }
                 Label {
                     Layout.fillWidth: true
@@ -88,7 +100,13 @@ Pane {
                 ScrollBar.vertical: ScrollBar {}
 
                 Keys.onReturnPressed: currentItem && currentItem.activate()
-                Keys.onMenuPressed: currentItem && pane.showMenu(currentIndex, currentItem.actionList)
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Backspace) {
+                    pane.goUp();
+                    event.accepted = true;
+                }
+            }
+                Keys.onMenuPressed: currentItem && pane.showMenu(currentIndex, currentItem.actionList, currentItem)
 
                 delegate: ItemDelegate {
                     id: fileDelegate
@@ -117,12 +135,17 @@ Pane {
 
                     onClicked: {
                         view.currentIndex = index;
+                        view.forceActiveFocus();
                         activate();
                     }
-                    TapHandler {
+                    // Takes the right button away from the delegate, which would otherwise
+                    // also count it as a click.
+                    MouseArea {
+                        anchors.fill: parent
                         acceptedButtons: Qt.RightButton
-                        onTapped: {
+                        onClicked: {
                             view.currentIndex = index;
+                            view.forceActiveFocus();
                             pane.showMenu(index, fileDelegate.actionList);
                         }
                     }
@@ -141,7 +164,18 @@ Pane {
 
     Menu {
         id: contextMenu
+
         property int row: -1
+        property var chosen: null
+
+        // Run the action once the menu is gone: the properties dialog blocks until closed.
+        onClosed: {
+            const entry = chosen;
+            chosen = null;
+            if (entry) {
+                dirModel.trigger(row, entry.actionId, entry.actionArgument);
+            }
+        }
     }
 
     Component {
@@ -152,7 +186,7 @@ Pane {
 
             text: entry.text
             icon.name: entry.icon || ""
-            onTriggered: dirModel.trigger(contextMenu.row, entry.actionId, entry.actionArgument)
+            onTriggered: contextMenu.chosen = entry
         }
     }
 
