@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QObject;
+class QQmlContext;
+class QQmlEngine;
+
+/**
+ * Small helpers shared by the benchmarks.
+ */
+namespace BenchSupport
+{
+/** The median of @p values; 0 for none. */
+qint64 median(QVector<qint64> values);
+
+/** Makes @p engine find our modules in the build tree before any installed copy. */
+void addBuildImportPath(QQmlEngine &engine);
+
+/**
+ * Creates the object described by the QML text @p qml in @p context (the engine's root
+ * context when null). Answers null and fills @p error when the text does not load.
+ */
+QObject *createQml(QQmlEngine &engine, const QByteArray &qml, QQmlContext *context = nullptr, QString *error = nullptr);
+
+/** Runs the event loop until @p done answers true or @p timeoutMs passed; answers @p done(). */
+bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+/**
+ * Points Qt at the system's icon folders and a real installed theme. Offscreen Qt searches no
+ * icon folder by default; answers the theme's name, empty when none is installed.
+ */
+QString setUpIconTheme();
+
+/** The peak resident memory of this process so far, in KiB (VmHWM). */
+qint64 peakResidentKiB();
+
+/**
+ * Runs this program again with @p arguments and answers the number it prints on its last line,
+ * or -1 when it fails. A fresh process is the only truly cold cache.
+ */
+qint64 runChild(const QStringList &arguments);
+
+/** Prints one line on standard output at once (children report through it). */
+void printLine(const QString &line);
+}

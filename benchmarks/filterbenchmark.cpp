@@ -1,0 +1,291 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "filterbenchmark.h"
+
+#include "benchreport.h"
+#include "benchsupport.h"
+#include "contest.h"
+#include "remapfloormodel.h"
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QSortFilterProxyModel>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+QStringList keystrokes()
+{
+    return {QStringLiteral("t"),
+            QStringLiteral("te"),
+            QStringLiteral("tex"),
+            QStringLiteral("text"),
+            QStringLiteral("text "),
+            QStringLiteral("text e"),
+            QString()};
+}
+
+bool contains(const QVariant &value, const QString &text)
+{
+    return value.toString().contains(text, Qt::CaseInsensitive);
+}
+
+// The filter's decision without a proxy: the same reads and searches, first match wins.
+bool accepts(const QAbstractItemModel &model, int row, const QString &text)
+{
+    if (text.isEmpty()) {
+        return true;
+    }
+    const QModelIndex index = model.index(row, 0);
+    if (contains(model.data(index, Qt::DisplayRole), text) || contains(model.data(index, ApplicationListModel::DescriptionRole), text)) {
+        return true;
+    }
+    const QStringList keywords = model.data(index, ApplicationListModel::KeywordsRole).toStringList();
+    for (const QString &keyword : keywords) {
+        if (keyword.contains(text, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString rowsLabel(int rows)
+{
+    return rows >= 1000 && rows % 1000 == 0 ? QStringLiteral("%1k").arg(rows / 1000) : QString::number(rows);
+}
+
+// Covers all three roles as our filter does; role numbers are those of ApplicationListModel.
+constexpr const char callbackQml[] = R"(
+import QtQml 2.15
+import org.kde.kitemmodels 1.0
+KSortFilterProxyModel {
+    id: proxy
+    sourceModel: applications
+    filterRowCallback: function(row, parent) {
+        const text = proxy.filterString.toLowerCase();
+        if (text.length === 0)
+            return true;
+        const index = applications.index(row, 0, parent);
+        if (String(applications.data(index, 0)).toLowerCase().indexOf(text) !== -1)
+            return true;
+        if (String(applications.data(index, 257)).toLowerCase().indexOf(text) !== -1)
+            return true;
+        const keywords = applications.data(index, 258);
+        for (let i = 0; i < keywords.length; ++i) {
+            if (keywords[i].toLowerCase().indexOf(text) !== -1)
+                return true;
+        }
+        return false;
+    }
+}
+)";
+}
+
+FilterBenchmark::FilterBenchmark(QQmlEngine &engine, BenchReport &report)
+    : m_engine(engine)
+    , m_report(report)
+{
+}
+
+void FilterBenchmark::run()
+{
+    constexpr double none = BenchReport::noTarget;
+    runWorkload(QString(), ApplicationListModel::generate(1000), none, 0.1, none);
+    runWorkload(QString(), ApplicationListModel::generate(20000), 1.1, 0.3, 1.2);
+    runWorkload(QString(), ApplicationListModel::generate(100000), none, none, none);
+    const QVector<ApplicationListModel::Application> installed = ApplicationListModel::installed();
+    if (installed.isEmpty()) {
+        m_report.addNote(QStringLiteral("filter: no installed application found, the real list was skipped"));
+        return;
+    }
+    runWorkload(QStringLiteral("installed apps (%1)").arg(installed.size()), installed, none, none, none);
+}
+
+void FilterBenchmark::runWorkload(const QString &label,
+                                  const QVector<ApplicationListModel::Application> &applications,
+                                  double oneRoleTarget,
+                                  double callbackTarget,
+                                  double remapTarget)
+{
+    const QString workload = QStringLiteral("filter %1 rows, 7 keystrokes").arg(label.isEmpty() ? rowsLabel(applications.size()) : label);
+    const QStringList texts = keystrokes();
+    std::fprintf(stderr, "corvanta-bench: %s\n", qPrintable(workload));
+
+    ApplicationListModel model(applications);
+    QQmlContext context(m_engine.rootContext());
+    context.setContextProperty(QStringLiteral("applications"), &model);
+
+    QString error;
+    std::unique_ptr<QObject> ours(
+        BenchSupport::createQml(m_engine, "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }", &context, &error));
+    if (!ours) {
+        m_report.addNote(QStringLiteral("%1: SmartFilterModel did not load: %2").arg(workload, error.trimmed()));
+        return;
+    }
+    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(
+        m_engine,
+        "import QtQml 2.15\nimport org.kde.kitemmodels 1.0\nKSortFilterProxyModel { sourceModel: applications; filterRole: \"display\" }",
+        &context,
+        &error));
+    if (!oneRole) {
+        m_report.addNote(QStringLiteral("%1: KSortFilterProxyModel did not load (is qml-module-org-kde-kitemmodels installed?)").arg(workload));
+    }
+    std::unique_ptr<QObject> callback(oneRole ? BenchSupport::createQml(m_engine, callbackQml, &context, &error) : nullptr);
+    if (oneRole && !callback) {
+        m_report.addNote(QStringLiteral("%1: the callback filter did not load: %2").arg(workload, error.trimmed()));
+    }
+
+    QSortFilterProxyModel qtProxy;
+    qtProxy.setFilterRole(Qt::DisplayRole);
+    qtProxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    qtProxy.setSourceModel(&model);
+
+    // The floors' answers, and what every three-role filter must agree with.
+    QVector<QVector<bool>> answers;
+    QVector<QVector<bool>> displayAnswers;
+    QVector<int> expected;
+    for (const QString &text : texts) {
+        QVector<bool> step(model.rowCount());
+        QVector<bool> displayStep(model.rowCount());
+        int count = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            step[row] = accepts(model, row, text);
+            displayStep[row] = text.isEmpty() || contains(model.data(model.index(row, 0), Qt::DisplayRole), text);
+            count += step[row] ? 1 : 0;
+        }
+        answers.append(step);
+        displayAnswers.append(displayStep);
+        expected.append(count);
+    }
+    RemapFloorModel remap;
+    remap.setAnswers(answers);
+    remap.setSourceModel(&model);
+    // What Qt's proxy spends on the display-role filters' row sets: it is not the same work.
+    RemapFloorModel displayRemap;
+    displayRemap.setAnswers(displayAnswers);
+    displayRemap.setSourceModel(&model);
+
+    QVector<int> oursCounts;
+    QVector<int> callbackCounts;
+    QVector<int> oneRoleCounts;
+    QVector<int> qtCounts;
+
+    // Each run types the whole sequence; the filters lazily rebuild, so rowCount() is asked after each keystroke.
+    const auto typeInto = [&texts](QObject *object, const char *property, QVector<int> &counts) {
+        auto *proxy = qobject_cast<QAbstractItemModel *>(object);
+        QQmlProperty text(object, QString::fromLatin1(property));
+        counts.clear();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &keystroke : texts) {
+            text.write(keystroke);
+            counts.append(proxy->rowCount());
+        }
+        return timer.nsecsElapsed();
+    };
+
+    Contest contest;
+    const int oursIndex = contest.add(QStringLiteral("SmartFilterModel"), [&] {
+        return typeInto(ours.get(), "filterText", oursCounts);
+    });
+    int oneRoleIndex = -1;
+    int callbackIndex = -1;
+    if (oneRole) {
+        oneRoleIndex = contest.add(QStringLiteral("KSortFilterProxyModel, display role"), [&] {
+            return typeInto(oneRole.get(), "filterString", oneRoleCounts);
+        });
+    }
+    if (callback) {
+        callbackIndex = contest.add(QStringLiteral("KSortFilterProxyModel, 3-role callback"), [&] {
+            return typeInto(callback.get(), "filterString", callbackCounts);
+        });
+    }
+    const int qtIndex = contest.add(QStringLiteral("QSortFilterProxyModel, fixed string"), [&] {
+        qtCounts.clear();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &keystroke : texts) {
+            qtProxy.setFilterFixedString(keystroke);
+            qtCounts.append(qtProxy.rowCount());
+        }
+        return timer.nsecsElapsed();
+    });
+    const int loopIndex = contest.add(QStringLiteral("floor: bare loop, same reads"), [&] {
+        QElapsedTimer timer;
+        timer.start();
+        int total = 0;
+        for (const QString &keystroke : texts) {
+            for (int row = 0, rows = model.rowCount(); row < rows; ++row) {
+                total += accepts(model, row, keystroke) ? 1 : 0;
+            }
+        }
+        const qint64 elapsed = timer.nsecsElapsed();
+        return total >= 0 ? elapsed : -1;
+    });
+    const auto remapRun = [&texts](RemapFloorModel &floor) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int step = 0; step < texts.size(); ++step) {
+            floor.setStep(step);
+            floor.rowCount();
+        }
+        return timer.nsecsElapsed();
+    };
+    const int remapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
+        return remapRun(remap);
+    });
+    const int displayRemapIndex = contest.add(QStringLiteral("remap floor, display-role answers"), [&] {
+        return remapRun(displayRemap);
+    });
+
+    if (oneRoleIndex >= 0) {
+        contest.compare(oursIndex, oneRoleIndex, oneRoleTarget);
+    }
+    if (callbackIndex >= 0) {
+        contest.compare(oursIndex, callbackIndex, callbackTarget);
+    }
+    contest.compare(oursIndex, remapIndex, remapTarget);
+    // The proxy's remapping grows with rows x changed ranges: at 100k rows one round takes a minute.
+    contest.setWarmUp(applications.size() < 50000);
+    if (!contest.run()) {
+        m_report.addNote(QStringLiteral("%1: a run failed").arg(workload));
+        return;
+    }
+
+    if (oursCounts != expected || (callbackIndex >= 0 && callbackCounts != expected)) {
+        m_report.addNote(QStringLiteral("%1: row counts differ from the bare loop's").arg(workload));
+    }
+    if (oneRoleIndex >= 0 && oneRoleCounts != qtCounts) {
+        m_report.addNote(QStringLiteral("%1: the two display-role filters disagree").arg(workload));
+    }
+
+    const auto addRow = [&](int other, double target) {
+        if (other < 0) {
+            return;
+        }
+        m_report.add(workload, contest.median(oursIndex), contest.name(other), contest.median(other), BenchReport::Nanoseconds, target, contest.repetitions());
+    };
+    addRow(oneRoleIndex, oneRoleTarget);
+    addRow(callbackIndex, callbackTarget);
+    addRow(qtIndex, BenchReport::noTarget);
+    addRow(loopIndex, BenchReport::noTarget);
+    addRow(remapIndex, remapTarget);
+    if (oneRoleIndex >= 0) {
+        // The display-role filters keep other rows than a three-role filter, and Qt's remapping
+        // costs follow the rows that come and go, not the test of a row.
+        const double share = double(contest.median(remapIndex)) / double(contest.median(displayRemapIndex));
+        m_report.addNote(QStringLiteral("%1: Qt's remapping alone (remap floor) costs %2 ms for the three-role row sets and %3 ms for the "
+                                        "display-role row sets (x%4); the filters themselves add %5 ms (ours) and %6 ms (peer, 1 role)")
+                             .arg(workload)
+                             .arg(contest.median(remapIndex) / 1e6, 0, 'f', 1)
+                             .arg(contest.median(displayRemapIndex) / 1e6, 0, 'f', 1)
+                             .arg(share, 0, 'f', 2)
+                             .arg((contest.median(oursIndex) - contest.median(remapIndex)) / 1e6, 0, 'f', 1)
+                             .arg((contest.median(oneRoleIndex) - contest.median(displayRemapIndex)) / 1e6, 0, 'f', 1));
+    }
+}

@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#pragma once
+
+#include "applicationlistmodel.h"
+
+class BenchReport;
+class QQmlEngine;
+
+/**
+ * The filter over application lists of several sizes, typed one keystroke at a time, against
+ * the filter proxies a theme would otherwise use and two floors.
+ */
+class FilterBenchmark
+{
+public:
+    FilterBenchmark(QQmlEngine &engine, BenchReport &report);
+
+    void run();
+
+private:
+    void runWorkload(const QString &label,
+                     const QVector<ApplicationListModel::Application> &applications,
+                     double oneRoleTarget,
+                     double callbackTarget,
+                     double remapTarget);
+
+    QQmlEngine &m_engine;
+    BenchReport &m_report;
+};
