@@ -153,7 +153,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvanta-demo: the window has no files model\n");
         return ExitNoScreenshot;
     }
-    ScreenshotTaker screenshot(window, files, &applications, parser.value(screenshotOption));
+    // The application list is complete from its construction on; only the listing is awaited.
+    ScreenshotTaker screenshot(window, files, parser.value(screenshotOption));
     QObject::connect(&screenshot, &ScreenshotTaker::finished, &app, [&qmlWarnings](bool written) {
         if (!written) {
             QCoreApplication::exit(ExitNoScreenshot);

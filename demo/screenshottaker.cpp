@@ -22,11 +22,10 @@ constexpr int settleTicks = 4;
 constexpr qint64 deadline = 30000;
 }
 
-ScreenshotTaker::ScreenshotTaker(QQuickWindow *window, QAbstractItemModel *files, QAbstractItemModel *applications, const QString &fileName, QObject *parent)
+ScreenshotTaker::ScreenshotTaker(QQuickWindow *window, QAbstractItemModel *files, const QString &fileName, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_files(files)
-    , m_applications(applications)
     , m_fileName(fileName)
 {
     m_timer.setInterval(pollInterval);
@@ -55,7 +54,7 @@ bool ScreenshotTaker::filesListed() const
 
 void ScreenshotTaker::poll()
 {
-    if (!m_window || !m_files || !m_applications) {
+    if (!m_window || !m_files) {
         m_timer.stop();
         std::fprintf(stderr, "corvanta-demo: the window went away before the screenshot\n");
         Q_EMIT finished(false);
@@ -69,7 +68,7 @@ void ScreenshotTaker::poll()
     }
 
     const int fileRows = m_files->rowCount();
-    const bool ready = filesListed() && m_applications->rowCount() > 0 && fileRows == m_lastFileRows;
+    const bool ready = filesListed() && fileRows == m_lastFileRows;
     m_lastFileRows = fileRows;
     m_stableTicks = ready ? m_stableTicks + 1 : 0;
     if (m_stableTicks < settleTicks) {

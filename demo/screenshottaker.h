@@ -12,15 +12,15 @@ class QAbstractItemModel;
 class QQuickWindow;
 
 /**
- * Saves one picture of the window as PNG once the folder listing has completed and the
- * application list is filled, then reports whether it was written.
+ * Saves one picture of the window as PNG once the folder listing has completed and the views
+ * have settled, then reports whether it was written.
  */
 class ScreenshotTaker : public QObject
 {
     Q_OBJECT
 
 public:
-    ScreenshotTaker(QQuickWindow *window, QAbstractItemModel *files, QAbstractItemModel *applications, const QString &fileName, QObject *parent = nullptr);
+    ScreenshotTaker(QQuickWindow *window, QAbstractItemModel *files, const QString &fileName, QObject *parent = nullptr);
     ~ScreenshotTaker() override;
 
     void start();
@@ -35,7 +35,6 @@ private:
 
     QPointer<QQuickWindow> m_window;
     QPointer<QAbstractItemModel> m_files;
-    QPointer<QAbstractItemModel> m_applications;
     QString m_fileName;
     QTimer m_timer;
     QElapsedTimer m_clock;
