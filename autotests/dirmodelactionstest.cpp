@@ -1,0 +1,734 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "modalwatchdog.h"
+#include "sandboxedtestmain.h"
+#include "testsandbox.h"
+
+#include <KDirLister>
+#include <KDirModel>
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+#include <algorithm>
+
+#include <memory>
+
+namespace
+{
+constexpr int waitTimeout = 10000;
+// How long a case that must start nothing gives a wrongly started job to show itself.
+constexpr int quietPeriod = 1000;
+
+// Answers every text asked for in the context "QObject" (without disambiguation or
+// plural) with a marked form, so a test can see which texts went through it.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    {
+        if (qstrcmp(context, "QObject") != 0 || (disambiguation && *disambiguation) || n != -1) {
+            return QString();
+        }
+        return marked(QString::fromUtf8(sourceText));
+    }
+
+    bool isEmpty() const override
+    {
+        return false;
+    }
+
+    static QString marked(const QString &text)
+    {
+        return QStringLiteral("«%1»").arg(text);
+    }
+};
+
+bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions permissions = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+        return false;
+    }
+    return !permissions || file.setPermissions(permissions);
+}
+
+constexpr QFileDevice::Permissions executablePermissions()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+}
+
+// Names, content hashes and permissions of everything below dir, one line per entry.
+QStringList snapshotOf(const QString &dir)
+{
+    QStringList lines;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(dir).relativeFilePath(path);
+        if (info.isDir()) {
+            lines.append(name + QLatin1Char('/'));
+            continue;
+        }
+        QFile file(path);
+        QByteArray hash;
+        if (file.open(QIODevice::ReadOnly)) {
+            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        }
+        lines.append(name + QLatin1Char('\t') + QString::fromLatin1(hash) + QLatin1Char('\t') + QString::number(int(info.permissions()), 16));
+    }
+    lines.sort();
+    return lines;
+}
+
+// The lines of a snapshot that belong to name (the entry itself and, for a folder, its content).
+bool belongsTo(const QString &line, const QString &name)
+{
+    return line == name + QLatin1Char('/') || line.startsWith(name + QLatin1Char('/')) || line.startsWith(name + QLatin1Char('\t'));
+}
+
+QString describe(const QList<ClosedDialog> &dialogs)
+{
+    QStringList parts;
+    for (const ClosedDialog &dialog : dialogs) {
+        parts.append(QStringLiteral("%1 \"%2\": %3").arg(dialog.className, dialog.title, dialog.texts.join(QStringLiteral(" | "))));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+}
+
+class DirModelActionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void actionList_data();
+    void actionList();
+    void actionListOfInvalidIndex();
+    void actionListOfNullEntry();
+    void actionListIsTranslated();
+
+    void trigger_data();
+    void trigger();
+    void triggerOnRowWithInvalidUrl();
+
+    void failedJobShowsError_data();
+    void failedJobShowsError();
+
+    void executableScriptIsOpenedAsText();
+    void binaryIsNotLaunched();
+
+private:
+    QString path(const QString &name) const;
+    QUrl urlOf(const QString &name) const;
+    QVariant argumentFor(const QString &name) const;
+    int rowOf(const QString &name) const;
+    int rowFor(const QString &entry) const;
+    QVariant data(int row, const QByteArray &roleName) const;
+    bool callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result);
+    QStringList trashContents() const;
+
+    QString m_dir;
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<QObject> m_object;
+    QAbstractItemModel *m_model = nullptr;
+    ModalWatchdog *m_watchdog = nullptr;
+
+    QStringList m_snapshot;
+    QStringList m_trashBefore;
+    // Entries of the fixture that the running case is allowed to move away.
+    QStringList m_mayRemove;
+};
+
+void DirModelActionsTest::initTestCase()
+{
+    TestSandbox *sandbox = TestSandbox::current();
+    QVERIFY(sandbox);
+    m_dir = sandbox->filesDir() + QStringLiteral("/dir");
+    const QDir dir(m_dir);
+    QVERIFY(dir.mkpath(QStringLiteral("sub folder")));
+    QVERIFY(dir.mkpath(QStringLiteral("trash folder")));
+
+    const char *const textFiles[] = {
+        "a.txt",
+        "with space.txt",
+        "hash#name.txt",
+        "percent%20name.txt",
+        "ünïcödé.txt",
+        "trash me.txt",
+        "trash target.txt",
+        "sub folder/inner.txt",
+        "trash folder/inside.txt",
+    };
+    for (const char *name : textFiles) {
+        QVERIFY(writeFile(dir.filePath(QString::fromUtf8(name)), QByteArrayLiteral("content of ") + name + '\n'));
+    }
+
+    // Both would leave "<own path>.ran" behind if anything ran them.
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("script.sh")), "#!/bin/sh\ntouch \"$0.ran\"\n", executablePermissions()));
+    QVERIFY(QFile::copy(QStringLiteral(MARKER_PROGRAM), dir.filePath(QStringLiteral("program"))));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("program")), executablePermissions()));
+
+    // The markers must really appear when the programs run, or their absence would prove nothing.
+    for (const QString &name : {QStringLiteral("script.sh"), QStringLiteral("program")}) {
+        const QString probe = sandbox->root() + QStringLiteral("/probe-") + name;
+        QVERIFY(QFile::copy(dir.filePath(name), probe));
+        QVERIFY(QFile::setPermissions(probe, executablePermissions()));
+        QCOMPARE(QProcess::execute(probe, {}), 0);
+        QVERIFY2(QFileInfo::exists(probe + QStringLiteral(".ran")), qPrintable(probe));
+    }
+
+    m_watchdog = new ModalWatchdog(this);
+    m_engine = new QQmlEngine(this);
+    m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
+    QQmlComponent component(m_engine);
+    component.setData("import org.corvanta 1.0\nDirModel {}\n", QUrl());
+    m_object.reset(component.create());
+    QVERIFY2(m_object, qPrintable(component.errorString()));
+    m_model = qobject_cast<QAbstractItemModel *>(m_object.get());
+    QVERIFY(m_model);
+
+    auto *dirModel = m_object->findChild<KDirModel *>();
+    QVERIFY(dirModel);
+    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
+    QVERIFY(m_object->setProperty("url", QUrl::fromLocalFile(m_dir)));
+    QVERIFY(completed.count() > 0 || completed.wait(waitTimeout));
+    QCOMPARE(m_model->rowCount(), dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+void DirModelActionsTest::cleanupTestCase()
+{
+    m_object.reset();
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void DirModelActionsTest::init()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before the case"));
+    TestSandbox::current()->clearRecorded();
+    m_snapshot = snapshotOf(m_dir);
+    m_trashBefore = trashContents();
+    m_mayRemove.clear();
+}
+
+void DirModelActionsTest::cleanup()
+{
+    QStringList expected = m_snapshot;
+    for (const QString &name : qAsConst(m_mayRemove)) {
+        expected.erase(std::remove_if(expected.begin(),
+                                      expected.end(),
+                                      [&name](const QString &line) {
+                                          return belongsTo(line, name);
+                                      }),
+                       expected.end());
+    }
+    QCOMPARE(snapshotOf(m_dir), expected);
+
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QVERIFY2(closed.isEmpty(), qPrintable(QStringLiteral("unexpected dialogs:\n") + describe(closed)));
+}
+
+QString DirModelActionsTest::path(const QString &name) const
+{
+    return m_dir + QLatin1Char('/') + name;
+}
+
+QUrl DirModelActionsTest::urlOf(const QString &name) const
+{
+    return QUrl::fromLocalFile(path(name));
+}
+
+// The argument map that an action entry of the named row holds.
+QVariant DirModelActionsTest::argumentFor(const QString &name) const
+{
+    return QVariantMap{{QStringLiteral("url"), urlOf(name)}};
+}
+
+int DirModelActionsTest::rowOf(const QString &name) const
+{
+    const QUrl url = urlOf(name);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (data(row, "url").toUrl() == url) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// A row of the model, or one of the rows just outside it: "<-1>" and "<rowCount>".
+int DirModelActionsTest::rowFor(const QString &entry) const
+{
+    if (entry == QLatin1String("<-1>")) {
+        return -1;
+    }
+    if (entry == QLatin1String("<rowCount>")) {
+        return m_model->rowCount();
+    }
+    return rowOf(entry);
+}
+
+QVariant DirModelActionsTest::data(int row, const QByteArray &roleName) const
+{
+    const int role = m_model->roleNames().key(roleName, -1);
+    if (role < 0) {
+        return QVariant();
+    }
+    return m_model->data(m_model->index(row, 0), role);
+}
+
+bool DirModelActionsTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
+{
+    return QMetaObject::invokeMethod(m_object.get(),
+                                     "trigger",
+                                     Q_RETURN_ARG(bool, result),
+                                     Q_ARG(int, row),
+                                     Q_ARG(QString, actionId),
+                                     Q_ARG(QVariant, argument));
+}
+
+QStringList DirModelActionsTest::trashContents() const
+{
+    const TestSandbox *sandbox = TestSandbox::current();
+    QStringList contents = QDir(sandbox->trashFilesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList infos = QDir(sandbox->trashInfoDir()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &info : infos) {
+        contents.append(QStringLiteral("info/") + info);
+    }
+    contents.sort();
+    return contents;
+}
+
+void DirModelActionsTest::actionList_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text"); // empty for the separator
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("actionId");
+
+    const QString folder = QStringLiteral("sub folder");
+    QTest::newRow("folder: open") << folder << 5 << 0 << QStringLiteral("Open") << QStringLiteral("folder-open") << QStringLiteral("_corvanta_open");
+    QTest::newRow("folder: separator") << folder << 5 << 1 << QString() << QString() << QString();
+    QTest::newRow("folder: copy location") << folder << 5 << 2 << QStringLiteral("Copy Location") << QStringLiteral("edit-copy")
+                                           << QStringLiteral("_corvanta_copy_location");
+    QTest::newRow("folder: trash") << folder << 5 << 3 << QStringLiteral("Move to Trash") << QStringLiteral("user-trash") << QStringLiteral("_corvanta_trash");
+    QTest::newRow("folder: properties") << folder << 5 << 4 << QStringLiteral("Properties") << QStringLiteral("document-properties")
+                                        << QStringLiteral("_corvanta_properties");
+
+    const QString file = QStringLiteral("a.txt");
+    QTest::newRow("file: open") << file << 6 << 0 << QStringLiteral("Open") << QStringLiteral("document-open") << QStringLiteral("_corvanta_open");
+    QTest::newRow("file: open containing") << file << 6 << 1 << QStringLiteral("Open Containing Folder") << QStringLiteral("folder-open")
+                                           << QStringLiteral("_corvanta_open_containing");
+    QTest::newRow("file: separator") << file << 6 << 2 << QString() << QString() << QString();
+    QTest::newRow("file: copy location") << file << 6 << 3 << QStringLiteral("Copy Location") << QStringLiteral("edit-copy")
+                                         << QStringLiteral("_corvanta_copy_location");
+    QTest::newRow("file: trash") << file << 6 << 4 << QStringLiteral("Move to Trash") << QStringLiteral("user-trash") << QStringLiteral("_corvanta_trash");
+    QTest::newRow("file: properties") << file << 6 << 5 << QStringLiteral("Properties") << QStringLiteral("document-properties")
+                                      << QStringLiteral("_corvanta_properties");
+
+    // An executable is "anything else" too.
+    QTest::newRow("script: open") << QStringLiteral("script.sh") << 6 << 0 << QStringLiteral("Open") << QStringLiteral("document-open")
+                                  << QStringLiteral("_corvanta_open");
+}
+
+void DirModelActionsTest::actionList()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, count);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    QFETCH(QString, icon);
+    QFETCH(QString, actionId);
+
+    const int row = rowOf(entry);
+    QVERIFY(row >= 0);
+    const QVariant listValue = data(row, "actionList");
+    QCOMPARE(listValue.userType(), int(QMetaType::QVariantList));
+    const QVariantList list = listValue.toList();
+    QCOMPARE(list.size(), count);
+
+    const QVariant entryValue = list.at(position);
+    QCOMPARE(entryValue.userType(), int(QMetaType::QVariantMap));
+    const QVariantMap map = entryValue.toMap();
+
+    if (actionId.isEmpty()) {
+        QCOMPARE(map.keys(), QStringList{QStringLiteral("type")});
+        QCOMPARE(map.value(QStringLiteral("type")).userType(), int(QMetaType::QString));
+        QCOMPARE(map.value(QStringLiteral("type")).toString(), QStringLiteral("separator"));
+        return;
+    }
+
+    // QVariantMap keys come sorted.
+    const QStringList keys{QStringLiteral("actionArgument"), QStringLiteral("actionId"), QStringLiteral("icon"), QStringLiteral("text")};
+    QCOMPARE(map.keys(), keys);
+    for (const char *key : {"text", "icon", "actionId"}) {
+        QCOMPARE(map.value(QString::fromLatin1(key)).userType(), int(QMetaType::QString));
+    }
+    QCOMPARE(map.value(QStringLiteral("text")).toString(), text);
+    QCOMPARE(map.value(QStringLiteral("icon")).toString(), icon);
+    QCOMPARE(map.value(QStringLiteral("actionId")).toString(), actionId);
+
+    const QVariant argument = map.value(QStringLiteral("actionArgument"));
+    QCOMPARE(argument.userType(), int(QMetaType::QVariantMap));
+    QCOMPARE(argument.toMap().keys(), QStringList{QStringLiteral("url")});
+    const QVariant url = argument.toMap().value(QStringLiteral("url"));
+    QCOMPARE(url.userType(), int(QMetaType::QUrl));
+    QCOMPARE(url.toUrl(), data(row, "url").toUrl());
+    QCOMPARE(url.toUrl(), urlOf(entry));
+}
+
+void DirModelActionsTest::actionListOfInvalidIndex()
+{
+    const int role = m_model->roleNames().key("actionList", -1);
+    QVERIFY(role >= 0);
+    const QVariant value = m_model->data(QModelIndex(), role);
+    QVERIFY(!value.isValid());
+}
+
+void DirModelActionsTest::actionListOfNullEntry()
+{
+    QSKIP(
+        "No index with a null entry can be made: every index of the model maps to a node of its KDirModel, "
+        "KDirModel gives every node the lister's non-null KFileItem, and the only index without a node is "
+        "the invalid one, answered before any entry is looked up");
+}
+
+void DirModelActionsTest::actionListIsTranslated()
+{
+    const QString folder = QStringLiteral("sub folder");
+    const QString file = QStringLiteral("a.txt");
+    const QStringList folderTexts{QStringLiteral("Open"),
+                                  QString(),
+                                  QStringLiteral("Copy Location"),
+                                  QStringLiteral("Move to Trash"),
+                                  QStringLiteral("Properties")};
+    const QStringList fileTexts{QStringLiteral("Open"),
+                                QStringLiteral("Open Containing Folder"),
+                                QString(),
+                                QStringLiteral("Copy Location"),
+                                QStringLiteral("Move to Trash"),
+                                QStringLiteral("Properties")};
+
+    const auto textsOf = [this](const QString &name) {
+        QStringList texts;
+        const QVariantList list = data(rowOf(name), "actionList").toList();
+        for (const QVariant &entry : list) {
+            texts.append(entry.toMap().value(QStringLiteral("text")).toString());
+        }
+        return texts;
+    };
+    const auto markedTexts = [](QStringList texts) {
+        for (QString &text : texts) {
+            if (!text.isEmpty()) {
+                text = MarkingTranslator::marked(text);
+            }
+        }
+        return texts;
+    };
+
+    QCOMPARE(textsOf(folder), folderTexts);
+    QCOMPARE(textsOf(file), fileTexts);
+
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    // The list is built on each request, so the next one already carries the translation.
+    const QStringList translatedFolder = textsOf(folder);
+    const QStringList translatedFile = textsOf(file);
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+
+    QCOMPARE(translatedFolder, markedTexts(folderTexts));
+    QCOMPARE(translatedFile, markedTexts(fileTexts));
+    QCOMPARE(textsOf(folder), folderTexts);
+    QCOMPARE(textsOf(file), fileTexts);
+}
+
+void DirModelActionsTest::trigger_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("opened"); // what the recorder must receive
+    QTest::addColumn<QString>("clipboard"); // null: left alone
+    QTest::addColumn<QUrl>("properties"); // empty: no dialog
+    QTest::addColumn<QStringList>("trashed"); // names of the fixture that must reach the trash
+
+    const QString open = QStringLiteral("_corvanta_open");
+    const QString openContaining = QStringLiteral("_corvanta_open_containing");
+    const QString copy = QStringLiteral("_corvanta_copy_location");
+    const QString trash = QStringLiteral("_corvanta_trash");
+    const QString properties = QStringLiteral("_corvanta_properties");
+    const QString a = QStringLiteral("a.txt");
+    const QString folder = QStringLiteral("sub folder");
+    const QString spaced = QStringLiteral("with space.txt");
+    const QVariant argA = argumentFor(a);
+    const QString fileA = QStringLiteral("file://") + path(a);
+
+    // Rows outside the model.
+    QTest::newRow("row -1, open") << QStringLiteral("<-1>") << open << argA << false << QStringList() << QString() << QUrl() << QStringList();
+    QTest::newRow("row -1, trash") << QStringLiteral("<-1>") << trash << argA << false << QStringList() << QString() << QUrl() << QStringList();
+    QTest::newRow("row rowCount, open") << QStringLiteral("<rowCount>") << open << argA << false << QStringList() << QString() << QUrl() << QStringList();
+    QTest::newRow("row rowCount, copy") << QStringLiteral("<rowCount>") << copy << argA << false << QStringList() << QString() << QUrl() << QStringList();
+
+    // Open, and the empty id as open.
+    QTest::newRow("empty id opens a file") << a << QString() << argA << true << QStringList{path(a)} << QString() << QUrl() << QStringList();
+    QTest::newRow("empty id opens a folder") << folder << QString() << QVariant() << true << QStringList{path(folder)} << QString() << QUrl() << QStringList();
+    QTest::newRow("open a file") << a << open << argA << true << QStringList{path(a)} << QString() << QUrl() << QStringList();
+    QTest::newRow("open a folder") << folder << open << argumentFor(folder) << true << QStringList{path(folder)} << QString() << QUrl() << QStringList();
+    for (const QString &name : {spaced, QStringLiteral("hash#name.txt"), QStringLiteral("percent%20name.txt"), QStringLiteral("ünïcödé.txt")}) {
+        QTest::addRow("open %s", qPrintable(name)) << name << open << argumentFor(name) << true << QStringList{path(name)} << QString() << QUrl()
+                                                   << QStringList();
+    }
+
+    // Where the target comes from.
+    QTest::newRow("argument url opens that url") << a << open << argumentFor(spaced) << true << QStringList{path(spaced)} << QString() << QUrl()
+                                                 << QStringList();
+    QTest::newRow("argument url as text, as QML passes it") << a << open << QVariant(QVariantMap{{QStringLiteral("url"), urlOf(spaced).toString()}}) << true
+                                                            << QStringList{path(spaced)} << QString() << QUrl() << QStringList();
+    QTest::newRow("map without url opens the row") << a << open << QVariant(QVariantMap{{QStringLiteral("path"), urlOf(spaced)}}) << true
+                                                   << QStringList{path(a)} << QString() << QUrl() << QStringList();
+    QTest::newRow("empty map opens the row") << a << open << QVariant(QVariantMap()) << true << QStringList{path(a)} << QString() << QUrl() << QStringList();
+    QTest::newRow("string argument opens the row") << a << open << QVariant(urlOf(spaced).toString()) << true << QStringList{path(a)} << QString() << QUrl()
+                                                   << QStringList();
+    QTest::newRow("bare url argument opens the row") << a << open << QVariant(urlOf(spaced)) << true << QStringList{path(a)} << QString() << QUrl()
+                                                     << QStringList();
+    QTest::newRow("number argument opens the row") << a << open << QVariant(42) << true << QStringList{path(a)} << QString() << QUrl() << QStringList();
+    QTest::newRow("invalid argument opens the row") << a << open << QVariant() << true << QStringList{path(a)} << QString() << QUrl() << QStringList();
+
+    // Open containing folder keeps the slash before the file name.
+    QTest::newRow("open containing") << a << openContaining << argA << true << QStringList{m_dir + QLatin1Char('/')} << QString() << QUrl() << QStringList();
+    QTest::newRow("open containing of argument url") << a << openContaining << argumentFor(QStringLiteral("sub folder/inner.txt")) << true
+                                                     << QStringList{path(folder) + QLatin1Char('/')} << QString() << QUrl() << QStringList();
+
+    // Copy location: the URL's text, percent-encoding only where the name needs it.
+    QTest::newRow("copy location of a file") << a << copy << argA << false << QStringList() << fileA << QUrl() << QStringList();
+    QTest::newRow("copy location of a folder") << folder << copy << argumentFor(folder) << false << QStringList() << QStringLiteral("file://") + path(folder)
+                                               << QUrl() << QStringList();
+    QTest::newRow("copy location, hash") << QStringLiteral("hash#name.txt") << copy << argumentFor(QStringLiteral("hash#name.txt")) << false << QStringList()
+                                         << QStringLiteral("file://") + path(QStringLiteral("hash%23name.txt")) << QUrl() << QStringList();
+    QTest::newRow("copy location, percent") << QStringLiteral("percent%20name.txt") << copy << argumentFor(QStringLiteral("percent%20name.txt")) << false
+                                            << QStringList() << QStringLiteral("file://") + path(QStringLiteral("percent%2520name.txt")) << QUrl()
+                                            << QStringList();
+    QTest::newRow("copy location, non-ASCII") << QStringLiteral("ünïcödé.txt") << copy << argumentFor(QStringLiteral("ünïcödé.txt")) << false << QStringList()
+                                              << QStringLiteral("file://") + path(QStringLiteral("ünïcödé.txt")) << QUrl() << QStringList();
+    QTest::newRow("copy location of argument url") << a << copy
+                                                   << QVariant(QVariantMap{{QStringLiteral("url"), QUrl(QStringLiteral("https://example.org/a%20b?q=1#part"))}})
+                                                   << false << QStringList() << QStringLiteral("https://example.org/a b?q=1#part") << QUrl() << QStringList();
+    QTest::newRow("copy location drops the password") << a << copy
+                                                      << QVariant(QVariantMap{{QStringLiteral("url"), QUrl(QStringLiteral("sftp://user:secret@host/x"))}})
+                                                      << false << QStringList() << QStringLiteral("sftp://user@host/x") << QUrl() << QStringList();
+
+    // Trash.
+    QTest::newRow("trash a file") << QStringLiteral("trash me.txt") << trash << argumentFor(QStringLiteral("trash me.txt")) << true << QStringList()
+                                  << QString() << QUrl() << QStringList{QStringLiteral("trash me.txt")};
+    QTest::newRow("trash a folder") << QStringLiteral("trash folder") << trash << argumentFor(QStringLiteral("trash folder")) << true << QStringList()
+                                    << QString() << QUrl() << QStringList{QStringLiteral("trash folder")};
+    QTest::newRow("trash argument url") << a << trash << argumentFor(QStringLiteral("trash target.txt")) << true << QStringList() << QString() << QUrl()
+                                        << QStringList{QStringLiteral("trash target.txt")};
+
+    // Properties: a modal dialog, closed by the watchdog.
+    QTest::newRow("properties of a file") << a << properties << argA << false << QStringList() << QString() << urlOf(a) << QStringList();
+    QTest::newRow("properties of a folder") << folder << properties << argumentFor(folder) << false << QStringList() << QString() << urlOf(folder)
+                                            << QStringList();
+    QTest::newRow("properties of argument url") << a << properties << argumentFor(spaced) << false << QStringList() << QString() << urlOf(spaced)
+                                                << QStringList();
+
+    // Ids are compared exactly.
+    for (const char *id : {"_CORVANTA_OPEN",
+                           "_Corvanta_Trash",
+                           "_corvanta_Copy_Location",
+                           "_CORVANTA_PROPERTIES",
+                           "_corvanta_open ",
+                           " _corvanta_trash",
+                           "open",
+                           "trash",
+                           "_corvanta_delete",
+                           "separator"}) {
+        QTest::addRow("id \"%s\"", id) << a << QString::fromLatin1(id) << argA << false << QStringList() << QString() << QUrl() << QStringList();
+    }
+}
+
+void DirModelActionsTest::trigger()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, actionId);
+    QFETCH(QVariant, argument);
+    QFETCH(bool, result);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, clipboard);
+    QFETCH(QUrl, properties);
+    QFETCH(QStringList, trashed);
+
+    TestSandbox *sandbox = TestSandbox::current();
+    m_mayRemove = trashed;
+    const int row = rowFor(entry);
+    QVERIFY2(row >= -1, qPrintable(entry));
+
+    bool answer = !result;
+    QVERIFY(callTrigger(row, actionId, argument, answer));
+    QCOMPARE(answer, result);
+
+    if (!opened.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(sandbox->recorded(), opened, waitTimeout);
+    }
+    QStringList expectedTrash = m_trashBefore;
+    for (const QString &name : qAsConst(trashed)) {
+        const QString trashedPath = sandbox->trashFilesDir() + QLatin1Char('/') + name;
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(trashedPath), waitTimeout);
+        QVERIFY(!QFileInfo::exists(path(name)));
+
+        // Moved whole and unchanged.
+        QStringList original;
+        for (const QString &line : qAsConst(m_snapshot)) {
+            if (belongsTo(line, name)) {
+                original.append(line);
+            }
+        }
+        QStringList arrived;
+        const QString trashFiles = sandbox->trashFilesDir();
+        const QStringList trashLines = snapshotOf(trashFiles);
+        for (const QString &line : trashLines) {
+            if (belongsTo(line, name)) {
+                arrived.append(line);
+            }
+        }
+        QCOMPARE(arrived, original);
+
+        QFile info(sandbox->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
+        QVERIFY2(info.open(QIODevice::ReadOnly), qPrintable(info.fileName()));
+        const QList<QByteArray> lines = info.readAll().split('\n');
+        QByteArray recordedPath;
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("Path=")) {
+                recordedPath = line.mid(5);
+            }
+        }
+        QCOMPARE(QUrl::fromPercentEncoding(recordedPath), path(name));
+
+        QTRY_COMPARE_WITH_TIMEOUT(rowOf(name), -1, waitTimeout);
+        expectedTrash.append(name);
+        expectedTrash.append(QStringLiteral("info/") + name + QStringLiteral(".trashinfo"));
+    }
+    expectedTrash.sort();
+
+    if (!result) {
+        // Give anything started by mistake the time to show.
+        QTest::qWait(quietPeriod);
+    }
+
+    QCOMPARE(sandbox->recorded(), opened);
+    QCOMPARE(trashContents(), expectedTrash);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard.isNull() ? QStringLiteral("clipboard before the case") : clipboard);
+
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    if (properties.isEmpty()) {
+        QVERIFY2(closed.isEmpty(), qPrintable(describe(closed)));
+        return;
+    }
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().className, QStringLiteral("KPropertiesDialog"));
+    QCOMPARE(closed.first().propertiesUrl, properties);
+    QVERIFY2(closed.first().title.contains(properties.fileName()), qPrintable(closed.first().title));
+}
+
+void DirModelActionsTest::triggerOnRowWithInvalidUrl()
+{
+    QSKIP(
+        "No row with an invalid URL can be made: every row holds an item the lister listed, and such an "
+        "item's URL is the listed folder's URL with the entry's name appended, which is always valid");
+}
+
+void DirModelActionsTest::failedJobShowsError_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("named"); // the entry whose path the error text must give
+
+    QTest::newRow("open") << QStringLiteral("_corvanta_open") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt");
+    QTest::newRow("open containing") << QStringLiteral("_corvanta_open_containing") << QStringLiteral("missing folder/x.txt")
+                                     << QStringLiteral("missing folder");
+    QTest::newRow("trash") << QStringLiteral("_corvanta_trash") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt");
+}
+
+void DirModelActionsTest::failedJobShowsError()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QString, target);
+    QFETCH(QString, named);
+
+    const int row = rowOf(QStringLiteral("a.txt"));
+    QVERIFY(row >= 0);
+    QVERIFY(!QFileInfo::exists(path(target)));
+
+    bool answer = false;
+    QVERIFY(callTrigger(row, actionId, argumentFor(target), answer));
+    QVERIFY(answer);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_watchdog->closed().isEmpty(), waitTimeout);
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY2(closed.first().texts.join(QLatin1Char('\n')).contains(path(named)), qPrintable(describe(closed)));
+
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+    QCOMPARE(trashContents(), m_trashBefore);
+}
+
+void DirModelActionsTest::executableScriptIsOpenedAsText()
+{
+    const QString script = QStringLiteral("script.sh");
+    const int row = rowOf(script);
+    QVERIFY(row >= 0);
+    QVERIFY(QFileInfo(path(script)).isExecutable());
+
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open"), argumentFor(script), answer));
+    QVERIFY(answer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded(), QStringList{path(script)}, waitTimeout);
+    QTest::qWait(quietPeriod);
+    QVERIFY(!QFileInfo::exists(path(script) + QStringLiteral(".ran")));
+}
+
+void DirModelActionsTest::binaryIsNotLaunched()
+{
+    const QString program = QStringLiteral("program");
+    const int row = rowOf(program);
+    QVERIFY(row >= 0);
+    QVERIFY(QFileInfo(path(program)).isExecutable());
+
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open"), argumentFor(program), answer));
+    QVERIFY(answer);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_watchdog->closed().isEmpty(), waitTimeout);
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY2(closed.first().texts.join(QLatin1Char('\n')).contains(QLatin1String("launching executables is not allowed")), qPrintable(describe(closed)));
+
+    QTest::qWait(quietPeriod);
+    QVERIFY(!QFileInfo::exists(path(program) + QStringLiteral(".ran")));
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+}
+
+SANDBOXED_TEST_MAIN(DirModelActionsTest)
+
+#include "dirmodelactionstest.moc"

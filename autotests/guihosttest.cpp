@@ -1,0 +1,277 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+// DirModel in a QML host that has a QGuiApplication but no QApplication. KIO's widgets abort
+// such a process, so most of these cases pass or fail by the process surviving them.
+
+#include "testsandbox.h"
+
+#include <KDirLister>
+#include <KDirModel>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace
+{
+constexpr int waitTimeout = 10000;
+// Long enough for a job's error report or progress display to have been shown.
+constexpr int settleTime = 2000;
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+class GuiHostTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void missingFolderListsNothing();
+    void openStillWorks();
+    void failedJobsDoNotAbort_data();
+    void failedJobsDoNotAbort();
+    void trashWorks();
+    void propertiesShowNothing();
+    void copyLocationWorks();
+
+private:
+    std::unique_ptr<QObject> createModel();
+    QString path(const QString &name) const;
+    int rowOf(const QString &name) const;
+    bool callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result);
+
+    QString m_dir;
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<QObject> m_object;
+    QAbstractItemModel *m_model = nullptr;
+};
+
+void GuiHostTest::initTestCase()
+{
+    // The whole point: a QGuiApplication that is no QApplication.
+    QVERIFY(QCoreApplication::instance());
+    QVERIFY(!QCoreApplication::instance()->inherits("QApplication"));
+
+    m_dir = TestSandbox::current()->filesDir() + QStringLiteral("/gui");
+    QVERIFY(QDir().mkpath(m_dir));
+    QVERIFY(writeFile(path(QStringLiteral("keep.txt")), "keep\n"));
+    QVERIFY(writeFile(path(QStringLiteral("trash me.txt")), "trash me\n"));
+
+    m_engine = new QQmlEngine(this);
+    m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
+    m_object = createModel();
+    QVERIFY(m_object);
+    m_model = qobject_cast<QAbstractItemModel *>(m_object.get());
+    QVERIFY(m_model);
+
+    auto *dirModel = m_object->findChild<KDirModel *>();
+    QVERIFY(dirModel);
+    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
+    QVERIFY(m_object->setProperty("url", QUrl::fromLocalFile(m_dir)));
+    QVERIFY(completed.count() > 0 || completed.wait(waitTimeout));
+    QCOMPARE(m_model->rowCount(), 2);
+}
+
+void GuiHostTest::cleanupTestCase()
+{
+    m_object.reset();
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void GuiHostTest::init()
+{
+    TestSandbox::current()->clearRecorded();
+}
+
+void GuiHostTest::cleanup()
+{
+    QCOMPARE(readFile(path(QStringLiteral("keep.txt"))), QByteArray("keep\n"));
+    // Nothing may have tried to show a window of its own.
+    QCOMPARE(QGuiApplication::topLevelWindows().size(), 0);
+}
+
+std::unique_ptr<QObject> GuiHostTest::createModel()
+{
+    QQmlComponent component(m_engine);
+    component.setData("import org.corvanta 1.0\nDirModel {}\n", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        qWarning("%s", qPrintable(component.errorString()));
+    }
+    return object;
+}
+
+QString GuiHostTest::path(const QString &name) const
+{
+    return m_dir + QLatin1Char('/') + name;
+}
+
+int GuiHostTest::rowOf(const QString &name) const
+{
+    const int urlRole = m_model->roleNames().key("url", -1);
+    const QUrl url = QUrl::fromLocalFile(path(name));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->data(m_model->index(row, 0), urlRole).toUrl() == url) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool GuiHostTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
+{
+    return QMetaObject::invokeMethod(m_object.get(),
+                                     "trigger",
+                                     Q_RETURN_ARG(bool, result),
+                                     Q_ARG(int, row),
+                                     Q_ARG(QString, actionId),
+                                     Q_ARG(QVariant, argument));
+}
+
+void GuiHostTest::missingFolderListsNothing()
+{
+    std::unique_ptr<QObject> object = createModel();
+    QVERIFY(object);
+    auto *model = qobject_cast<QAbstractItemModel *>(object.get());
+    QVERIFY(model);
+    auto *dirModel = object->findChild<KDirModel *>();
+    QVERIFY(dirModel);
+
+    // A failed listing ends in canceled(); with a QApplication the lister would then show an error box.
+    QSignalSpy canceled(dirModel->dirLister(), qOverload<>(&KCoreDirLister::canceled));
+    const QUrl missing = QUrl::fromLocalFile(TestSandbox::current()->filesDir() + QStringLiteral("/does not exist"));
+    QVERIFY(object->setProperty("url", missing));
+    QVERIFY(canceled.count() > 0 || canceled.wait(waitTimeout));
+    QTest::qWait(settleTime);
+
+    QCOMPARE(object->property("url").toUrl(), missing);
+    QCOMPARE(model->rowCount(), 0);
+}
+
+void GuiHostTest::openStillWorks()
+{
+    const QString name = QStringLiteral("keep.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open"), QVariant(), answer));
+    QVERIFY(answer);
+    QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded(), QStringList{path(name)}, waitTimeout);
+}
+
+void GuiHostTest::failedJobsDoNotAbort_data()
+{
+    QTest::addColumn<QString>("actionId");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("open") << QStringLiteral("_corvanta_open") << QStringLiteral("missing file.txt");
+    QTest::newRow("open containing") << QStringLiteral("_corvanta_open_containing") << QStringLiteral("missing folder/x.txt");
+    QTest::newRow("trash") << QStringLiteral("_corvanta_trash") << QStringLiteral("missing file.txt");
+}
+
+void GuiHostTest::failedJobsDoNotAbort()
+{
+    QFETCH(QString, actionId);
+    QFETCH(QString, target);
+
+    const int row = rowOf(QStringLiteral("keep.txt"));
+    QVERIFY(row >= 0);
+    QVERIFY(!QFileInfo::exists(path(target)));
+    const int trashedBefore = QDir(TestSandbox::current()->trashFilesDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+
+    bool answer = false;
+    const QVariantMap argument{{QStringLiteral("url"), QUrl::fromLocalFile(path(target))}};
+    QVERIFY(callTrigger(row, actionId, argument, answer));
+    QVERIFY(answer);
+    // With a widget delegate the failure would be reported now, and abort this process.
+    QTest::qWait(settleTime);
+
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+    QCOMPARE(QDir(TestSandbox::current()->trashFilesDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), trashedBefore);
+    QVERIFY(rowOf(QStringLiteral("keep.txt")) >= 0);
+}
+
+void GuiHostTest::trashWorks()
+{
+    TestSandbox *sandbox = TestSandbox::current();
+    const QString name = QStringLiteral("trash me.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_trash"), QVariant(), answer));
+    QVERIFY(answer);
+
+    const QString trashed = sandbox->trashFilesDir() + QLatin1Char('/') + name;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(trashed), waitTimeout);
+    QCOMPARE(readFile(trashed), QByteArray("trash me\n"));
+    QVERIFY(!QFileInfo::exists(path(name)));
+    const QByteArray info = readFile(sandbox->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
+    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(path(name), "/")), info.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(rowOf(name), -1, waitTimeout);
+
+    // The progress display of a trash job would be a widget as well.
+    QTest::qWait(settleTime);
+    QVERIFY(rowOf(QStringLiteral("keep.txt")) >= 0);
+}
+
+void GuiHostTest::propertiesShowNothing()
+{
+    const int row = rowOf(QStringLiteral("keep.txt"));
+    QVERIFY(row >= 0);
+
+    bool answer = true;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_properties"), QVariant(), answer));
+    QVERIFY(!answer);
+    QTest::qWait(settleTime);
+}
+
+void GuiHostTest::copyLocationWorks()
+{
+    const QString name = QStringLiteral("keep.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    bool answer = true;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_copy_location"), QVariant(), answer));
+    QVERIFY(!answer);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("file://") + path(name));
+}
+
+int main(int argc, char **argv)
+{
+    TestSandbox sandbox;
+    QGuiApplication app(argc, argv);
+    GuiHostTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "guihosttest.moc"
