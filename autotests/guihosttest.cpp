@@ -6,9 +6,6 @@
 
 #include "testsandbox.h"
 
-#include <KDirLister>
-#include <KDirModel>
-
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -32,6 +29,19 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// The test links no KIO (see CMakeLists.txt), so the model's lister is found by class name
+// and its signals are connected by name.
+QObject *findDirLister(const QObject *dirModel)
+{
+    const auto children = dirModel->findChildren<QObject *>();
+    for (QObject *child : children) {
+        if (child->inherits("KCoreDirLister")) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 QByteArray readFile(const QString &path)
@@ -89,9 +99,9 @@ void GuiHostTest::initTestCase()
     m_model = qobject_cast<QAbstractItemModel *>(m_object.get());
     QVERIFY(m_model);
 
-    auto *dirModel = m_object->findChild<KDirModel *>();
-    QVERIFY(dirModel);
-    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
+    QObject *lister = findDirLister(m_object.get());
+    QVERIFY(lister);
+    QSignalSpy completed(lister, SIGNAL(completed()));
     QVERIFY(m_object->setProperty("url", QUrl::fromLocalFile(m_dir)));
     QVERIFY(completed.count() > 0 || completed.wait(waitTimeout));
     QCOMPARE(m_model->rowCount(), 2);
@@ -160,11 +170,11 @@ void GuiHostTest::missingFolderListsNothing()
     QVERIFY(object);
     auto *model = qobject_cast<QAbstractItemModel *>(object.get());
     QVERIFY(model);
-    auto *dirModel = object->findChild<KDirModel *>();
-    QVERIFY(dirModel);
+    QObject *lister = findDirLister(object.get());
+    QVERIFY(lister);
 
     // A failed listing ends in canceled(); with a QApplication the lister would then show an error box.
-    QSignalSpy canceled(dirModel->dirLister(), qOverload<>(&KCoreDirLister::canceled));
+    QSignalSpy canceled(lister, SIGNAL(canceled()));
     const QUrl missing = QUrl::fromLocalFile(TestSandbox::current()->filesDir() + QStringLiteral("/does not exist"));
     QVERIFY(object->setProperty("url", missing));
     QVERIFY(canceled.count() > 0 || canceled.wait(waitTimeout));
