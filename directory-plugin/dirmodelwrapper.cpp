@@ -26,20 +26,24 @@ bool canShowWidgets()
 
 QVariantMap actionEntry(const QString &text, const QString &icon, const QString &actionId, const QVariantMap &argument)
 {
+    // Inserted at the end in ascending key order, the map places each key without comparing.
     QVariantMap entry;
-    entry.insert(QStringLiteral("text"), text);
-    if (!icon.isEmpty()) {
-        entry.insert(QStringLiteral("icon"), icon);
-    }
-    entry.insert(QStringLiteral("actionId"), actionId);
     if (!argument.isEmpty()) {
-        entry.insert(QStringLiteral("actionArgument"), argument);
+        entry.insert(entry.constEnd(), QStringLiteral("actionArgument"), argument);
     }
+    entry.insert(entry.constEnd(), QStringLiteral("actionId"), actionId);
+    if (!icon.isEmpty()) {
+        entry.insert(entry.constEnd(), QStringLiteral("icon"), icon);
+    }
+    entry.insert(entry.constEnd(), QStringLiteral("text"), text);
     return entry;
 }
 
 QVariantList actionList(const KFileItem &item)
 {
+    // Constant: built once, each list shares it.
+    static const QVariantMap separator{{QStringLiteral("type"), QStringLiteral("separator")}};
+
     const bool isDir = item.isDir();
     const QVariantMap argument{{QStringLiteral("url"), item.url()}};
 
@@ -50,7 +54,7 @@ QVariantList actionList(const KFileItem &item)
     if (!isDir) {
         list.append(actionEntry(QObject::tr("Open Containing Folder"), QStringLiteral("folder-open"), QStringLiteral("_corvanta_open_containing"), argument));
     }
-    list.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("separator")}});
+    list.append(separator);
     list.append(actionEntry(QObject::tr("Copy Location"), QStringLiteral("edit-copy"), QStringLiteral("_corvanta_copy_location"), argument));
     list.append(actionEntry(QObject::tr("Move to Trash"), QStringLiteral("user-trash"), QStringLiteral("_corvanta_trash"), argument));
     list.append(actionEntry(QObject::tr("Properties"), QStringLiteral("document-properties"), QStringLiteral("_corvanta_properties"), argument));
