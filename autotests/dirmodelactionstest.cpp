@@ -18,6 +18,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTranslator>
 
@@ -139,6 +141,7 @@ private:
     QString path(const QString &name) const;
     QUrl urlOf(const QString &name) const;
     QVariant argumentFor(const QString &name) const;
+    std::unique_ptr<QObject> createModelOver(QAbstractItemModel *source) const;
     int rowOf(const QString &name) const;
     int rowFor(const QString &entry) const;
     QVariant data(int row, const QByteArray &roleName) const;
@@ -294,6 +297,17 @@ QVariant DirModelActionsTest::data(int row, const QByteArray &roleName) const
     return m_model->data(m_model->index(row, 0), role);
 }
 
+std::unique_ptr<QObject> DirModelActionsTest::createModelOver(QAbstractItemModel *source) const
+{
+    QQmlComponent component(m_engine);
+    component.setData("import org.corvanta 1.0\nDirModel {}\n", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    if (!object || !object->setProperty("sourceModel", QVariant::fromValue(source))) {
+        return nullptr;
+    }
+    return object;
+}
+
 bool DirModelActionsTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
 {
     return QMetaObject::invokeMethod(m_object.get(),
@@ -406,10 +420,25 @@ void DirModelActionsTest::actionListOfInvalidIndex()
 
 void DirModelActionsTest::actionListOfNullEntry()
 {
-    QSKIP(
-        "No index with a null entry can be made: every index of the model maps to a node of its KDirModel, "
-        "KDirModel gives every node the lister's non-null KFileItem, and the only index without a node is "
-        "the invalid one, answered before any entry is looked up");
+    // The inherited sourceModel stays writable from QML; over another model no row has an entry.
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("not a file")));
+    std::unique_ptr<QObject> object = createModelOver(&other);
+    QVERIFY(object);
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(object.get());
+    QVERIFY(proxy);
+    QCOMPARE(proxy->rowCount(), 1);
+    const QModelIndex index = proxy->index(0, 0);
+    const QHash<int, QByteArray> names = proxy->roleNames();
+
+    const QVariant actions = proxy->data(index, names.key("actionList"));
+    QCOMPARE(actions.userType(), int(QMetaType::QVariantList));
+    QVERIFY(actions.toList().isEmpty());
+    // The other entry roles fall back to the proxy's own answer.
+    for (const QByteArray &name : {QByteArray("decoration"), QByteArray("url"), QByteArray("mimeType"), QByteArray("isDir")}) {
+        const int role = names.key(name);
+        QCOMPARE(proxy->data(index, role), proxy->QSortFilterProxyModel::data(index, role));
+    }
 }
 
 void DirModelActionsTest::actionListIsTranslated()
@@ -652,9 +681,25 @@ void DirModelActionsTest::trigger()
 
 void DirModelActionsTest::triggerOnRowWithInvalidUrl()
 {
-    QSKIP(
-        "No row with an invalid URL can be made: every row holds an item the lister listed, and such an "
-        "item's URL is the listed folder's URL with the entry's name appended, which is always valid");
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("not a file")));
+    std::unique_ptr<QObject> object = createModelOver(&other);
+    QVERIFY(object);
+
+    // A valid url in the argument does not stand in for the row's own.
+    for (const QString &actionId :
+         {QString(), QStringLiteral("_corvanta_open"), QStringLiteral("_corvanta_trash"), QStringLiteral("_corvanta_copy_location")}) {
+        bool result = true;
+        QVERIFY(QMetaObject::invokeMethod(object.get(),
+                                          "trigger",
+                                          Q_RETURN_ARG(bool, result),
+                                          Q_ARG(int, 0),
+                                          Q_ARG(QString, actionId),
+                                          Q_ARG(QVariant, argumentFor(QStringLiteral("a.txt")))));
+        QVERIFY2(!result, qPrintable(actionId));
+    }
+    QTest::qWait(500);
+    QVERIFY(TestSandbox::current()->recorded().isEmpty());
 }
 
 void DirModelActionsTest::failedJobShowsError_data()

@@ -161,7 +161,9 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
         return QSortFilterProxyModel::data(index, role);
     }
 
-    const KFileItem item = m_dirModel->itemForIndex(mapToSource(index));
+    // QML can replace the inherited sourceModel; only the directory model's own indexes name an entry.
+    const QModelIndex sourceIndex = mapToSource(index);
+    const KFileItem item = sourceIndex.model() == m_dirModel ? m_dirModel->itemForIndex(sourceIndex) : KFileItem();
     if (item.isNull()) {
         return role == ActionListRole ? QVariant(QVariantList()) : QSortFilterProxyModel::data(index, role);
     }
