@@ -166,9 +166,10 @@ bool BenchReport::writeChart(const QString &path) const
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(12, 8, width - 24, 28),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Ours / peer or floor (log scale; left of 1 is faster or smaller). Bar: measured ratio; black mark: target."));
+    painter.drawText(
+        QRect(12, 8, width - 24, 28),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral("Ours / peer or floor, log scale: left of 1 is faster or smaller. Black mark: target; green holds, red misses, grey is for reference."));
     painter.setFont(font);
 
     // Decade grid lines, 1 drawn stronger.

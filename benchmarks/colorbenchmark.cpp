@@ -389,7 +389,8 @@ void ColorBenchmark::runCold()
     const int peer = contest.add(QStringLiteral("imagecolors"), child("imagecolors"));
     contest.compare(ours, floor, 1.1);
     contest.compare(ours, peer, 1.0);
-    if (!contest.run()) {
+    // Fresh processes vary the most on a shared machine: always nine.
+    if (!contest.run(9, 9)) {
         m_report.addNote(QStringLiteral("colour, cold: a child process failed (is qml-module-org-kde-kirigami2 installed?)"));
         return;
     }

@@ -103,7 +103,7 @@ void FilterBenchmark::run()
         m_report.addNote(QStringLiteral("filter: no installed application found, the real list was skipped"));
         return;
     }
-    runWorkload(QStringLiteral("installed apps (%1)").arg(installed.size()), installed, none, none, none);
+    runWorkload(QStringLiteral("%1 installed apps").arg(installed.size()), installed, none, none, none);
 }
 
 void FilterBenchmark::runWorkload(const QString &label,
@@ -112,7 +112,7 @@ void FilterBenchmark::runWorkload(const QString &label,
                                   double callbackTarget,
                                   double remapTarget)
 {
-    const QString workload = QStringLiteral("filter %1 rows, 7 keystrokes").arg(label.isEmpty() ? rowsLabel(applications.size()) : label);
+    const QString workload = QStringLiteral("filter %1, 7 keystrokes").arg(label.isEmpty() ? rowsLabel(applications.size()) + QStringLiteral(" rows") : label);
     const QStringList texts = keystrokes();
     std::fprintf(stderr, "corvanta-bench: %s\n", qPrintable(workload));
 
@@ -127,11 +127,11 @@ void FilterBenchmark::runWorkload(const QString &label,
         m_report.addNote(QStringLiteral("%1: SmartFilterModel did not load: %2").arg(workload, error.trimmed()));
         return;
     }
-    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(
-        m_engine,
-        "import QtQml 2.15\nimport org.kde.kitemmodels 1.0\nKSortFilterProxyModel { sourceModel: applications; filterRole: \"display\" }",
-        &context,
-        &error));
+    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(m_engine,
+                                                             "import QtQml 2.15\nimport org.kde.kitemmodels 1.0\nKSortFilterProxyModel { sourceModel: "
+                                                             "applications; filterRole: \"display\"; filterCaseSensitivity: Qt.CaseInsensitive }",
+                                                             &context,
+                                                             &error));
     if (!oneRole) {
         m_report.addNote(QStringLiteral("%1: KSortFilterProxyModel did not load (is qml-module-org-kde-kitemmodels installed?)").arg(workload));
     }
@@ -275,17 +275,15 @@ void FilterBenchmark::runWorkload(const QString &label,
     addRow(qtIndex, BenchReport::noTarget);
     addRow(loopIndex, BenchReport::noTarget);
     addRow(remapIndex, remapTarget);
-    if (oneRoleIndex >= 0) {
+    if (oneRoleIndex >= 0 && applications.size() >= 1000) {
         // The display-role filters keep other rows than a three-role filter, and Qt's remapping
         // costs follow the rows that come and go, not the test of a row.
         const double share = double(contest.median(remapIndex)) / double(contest.median(displayRemapIndex));
         m_report.addNote(QStringLiteral("%1: Qt's remapping alone (remap floor) costs %2 ms for the three-role row sets and %3 ms for the "
-                                        "display-role row sets (x%4); the filters themselves add %5 ms (ours) and %6 ms (peer, 1 role)")
+                                        "display-role row sets (x%4)")
                              .arg(workload)
                              .arg(contest.median(remapIndex) / 1e6, 0, 'f', 1)
                              .arg(contest.median(displayRemapIndex) / 1e6, 0, 'f', 1)
-                             .arg(share, 0, 'f', 2)
-                             .arg((contest.median(oursIndex) - contest.median(remapIndex)) / 1e6, 0, 'f', 1)
-                             .arg((contest.median(oneRoleIndex) - contest.median(displayRemapIndex)) / 1e6, 0, 'f', 1));
+                             .arg(share, 0, 'f', 2));
     }
 }
