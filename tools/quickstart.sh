@@ -9,38 +9,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-build_packages=(
-    build-essential cmake extra-cmake-modules
-    qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
-    libkf5kio-dev libkf5service-dev
-)
-# KIO's file and trash workers, SVG icons, a real icon theme and the QML modules the demo uses.
-run_packages=(
-    kio libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
-    qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
-    qml-module-qtquick-controls2 qml-module-qttest
-)
-# A private session bus for every test run.
-test_packages=(dbus-daemon)
-
-install_packages() {
-    local missing=()
-    local package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
-        fi
-    done
-    if [ ${#missing[@]} -eq 0 ]; then
-        return
-    fi
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/packages.sh
 
 build() {
     cmake -S . -B build
