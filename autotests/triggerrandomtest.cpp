@@ -424,6 +424,9 @@ void TriggerRandomTest::randomCalls()
 
     for (int round = 0; round < rounds; ++round) {
         plant(round);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         TestSandbox::current()->clearRecorded();
         relist();
         QTRY_COMPARE_WITH_TIMEOUT(rowNames(m_model.get()), visibleEntries(fixture), quietTimeout);
