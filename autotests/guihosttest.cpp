@@ -247,7 +247,7 @@ void GuiHostTest::trashWorks()
     QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(path(name), "/")), info.constData());
     QTRY_COMPARE_WITH_TIMEOUT(rowOf(name), -1, waitTimeout);
 
-    // The progress display of a trash job would be a widget as well.
+    // The job reports its end to KIO's job tracker after the move; that must not bring the host down.
     QTest::qWait(settleTime);
     QVERIFY(rowOf(QStringLiteral("keep.txt")) >= 0);
 }

@@ -87,8 +87,7 @@ void startOpenJob(const QUrl &url)
 
 bool startTrashJob(const QUrl &url)
 {
-    // The progress display is a widget job tracker as well.
-    KIO::Job *job = KIO::trash(url, canShowWidgets() ? KIO::DefaultFlags : KIO::HideProgressInfo);
+    KIO::Job *job = KIO::trash(url, KIO::DefaultFlags);
     if (!job) {
         return false;
     }
