@@ -5,6 +5,7 @@
 // their lister or their jobs still run, a filter whose source goes away, and many listings at
 // once. Every model is watched by QAbstractItemModelTester; a violation fails the test.
 
+#include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
 
@@ -46,18 +47,6 @@ QString makeFolder(const QString &name)
 QStringList folderEntries(const QString &path)
 {
     QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
-    names.sort();
-    return names;
-}
-
-// The file names behind the model's "url" role, sorted: duplicates and stale rows show.
-QStringList rowNames(const QAbstractItemModel *model)
-{
-    const int urlRole = model->roleNames().key(QByteArrayLiteral("url"), -1);
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        names.append(model->data(model->index(row, 0), urlRole).toUrl().fileName());
-    }
     names.sort();
     return names;
 }

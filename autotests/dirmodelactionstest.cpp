@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvanta developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
 #include "testsandbox.h"
@@ -310,12 +311,7 @@ std::unique_ptr<QObject> DirModelActionsTest::createModelOver(QAbstractItemModel
 
 bool DirModelActionsTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
 {
-    return QMetaObject::invokeMethod(m_object.get(),
-                                     "trigger",
-                                     Q_RETURN_ARG(bool, result),
-                                     Q_ARG(int, row),
-                                     Q_ARG(QString, actionId),
-                                     Q_ARG(QVariant, argument));
+    return invokeTrigger(m_object.get(), row, actionId, argument, result);
 }
 
 QStringList DirModelActionsTest::trashContents() const

@@ -4,6 +4,7 @@
 // DirModel in a QML host that has a QGuiApplication but no QApplication. KIO's widgets abort
 // such a process, so most of these cases pass or fail by the process surviving them.
 
+#include "dirmodeltesttools.h"
 #include "testsandbox.h"
 
 #include <QClipboard>
@@ -156,12 +157,7 @@ int GuiHostTest::rowOf(const QString &name) const
 
 bool GuiHostTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
 {
-    return QMetaObject::invokeMethod(m_object.get(),
-                                     "trigger",
-                                     Q_RETURN_ARG(bool, result),
-                                     Q_ARG(int, row),
-                                     Q_ARG(QString, actionId),
-                                     Q_ARG(QVariant, argument));
+    return invokeTrigger(m_object.get(), row, actionId, argument, result);
 }
 
 void GuiHostTest::missingFolderListsNothing()

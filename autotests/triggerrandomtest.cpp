@@ -8,6 +8,7 @@
 // asked to open a sentinel that no open call named. The seed is printed; set
 // CORVANTA_TRIGGER_SEED to replay a run.
 
+#include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
 
@@ -97,17 +98,6 @@ QUrl fileUrl(const QString &relative)
 QStringList visibleEntries(const QString &path)
 {
     QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QStringList rowNames(const QAbstractItemModel *model)
-{
-    const int urlRole = model->roleNames().key(QByteArrayLiteral("url"), -1);
-    QStringList names;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        names.append(model->data(model->index(row, 0), urlRole).toUrl().fileName());
-    }
     names.sort();
     return names;
 }
