@@ -3,18 +3,19 @@
 
 #include "smartfiltermodel.h"
 
+#include <QMetaMethod>
+#include <QSet>
+
 SmartFilterModel::SmartFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setFilterCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(true);
 
-    // Another model numbers its roles its own way: look them up again on the next row filtered.
-    connect(this, &QAbstractProxyModel::sourceModelChanged, this, [this] {
-        m_displayRole = -1;
-        m_descriptionRole = -1;
-        m_keywordsRole = -1;
-    });
+    connect(this, &QAbstractItemModel::rowsInserted, this, &SmartFilterModel::updateCount);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &SmartFilterModel::updateCount);
+    connect(this, &QAbstractItemModel::modelReset, this, &SmartFilterModel::updateCount);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &SmartFilterModel::updateCount);
 }
 
 SmartFilterModel::~SmartFilterModel() = default;
@@ -30,13 +31,227 @@ void SmartFilterModel::setFilterText(const QString &text)
         return;
     }
     m_filterText = text;
-    invalidateFilter();
+    m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
+    ++m_generation;
+    searchAgain();
     Q_EMIT filterTextChanged();
+}
+
+int SmartFilterModel::count() const
+{
+    return rowCount();
+}
+
+bool SmartFilterModel::ignoreAccents() const
+{
+    return m_ignoreAccents;
+}
+
+void SmartFilterModel::setIgnoreAccents(bool ignore)
+{
+    if (ignore == m_ignoreAccents) {
+        return;
+    }
+    m_ignoreAccents = ignore;
+    resetFolding();
+    m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
+    ++m_generation;
+    if (!m_filterText.isEmpty()) {
+        searchAgain();
+    }
+    Q_EMIT ignoreAccentsChanged();
+}
+
+bool SmartFilterModel::matchAllWords() const
+{
+    return m_matchAllWords;
+}
+
+void SmartFilterModel::setMatchAllWords(bool everyWord)
+{
+    if (everyWord == m_matchAllWords) {
+        return;
+    }
+    m_matchAllWords = everyWord;
+    m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
+    ++m_generation;
+    if (!m_filterText.isEmpty()) {
+        searchAgain();
+    }
+    Q_EMIT matchAllWordsChanged();
+}
+
+bool SmartFilterModel::sortByRelevance() const
+{
+    return m_sortByRelevance;
+}
+
+void SmartFilterModel::setSortByRelevance(bool sort)
+{
+    if (sort == m_sortByRelevance) {
+        return;
+    }
+    m_sortByRelevance = sort;
+    ++m_generation;
+    // The rows that match stay the same; only their order changes. Column -1 is source order.
+    QSortFilterProxyModel::sort(sort ? 0 : -1);
+    Q_EMIT sortByRelevanceChanged();
+}
+
+void SmartFilterModel::setSourceModel(QAbstractItemModel *model)
+{
+    if (model == sourceModel() || (model && reachesThis(model))) {
+        return;
+    }
+    for (const QMetaObject::Connection &connection : qAsConst(m_sourceConnections)) {
+        disconnect(connection);
+    }
+    m_sourceConnections.clear();
+    // Another model numbers its roles its own way: look them up again on the next row filtered.
+    m_displayRole = -1;
+    m_descriptionRole = -1;
+    m_keywordsRole = -1;
+    m_rolesStale = false;
+    resetFolding();
+    // Before the base class connects: the folded rows follow a change before it filters again.
+    connectSource(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+bool SmartFilterModel::reachesThis(const QAbstractItemModel *model) const
+{
+    QSet<const QAbstractItemModel *> seen;
+    for (const QAbstractItemModel *next = model; next;) {
+        // A chain that comes back to a model seen before loops without us: refuse it as well.
+        if (next == this || seen.contains(next)) {
+            return true;
+        }
+        seen.insert(next);
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(next);
+        next = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return false;
+}
+
+void SmartFilterModel::connectSource(QAbstractItemModel *model)
+{
+    if (!model) {
+        return;
+    }
+    m_sourceConnections = {
+        connect(model,
+                &QAbstractItemModel::modelReset,
+                this,
+                [this] {
+                    // A reset may bring other role names.
+                    m_displayRole = -1;
+                    m_descriptionRole = -1;
+                    m_keywordsRole = -1;
+                    resetFolding();
+                }),
+        connect(model,
+                &QAbstractItemModel::rowsInserted,
+                this,
+                [this](const QModelIndex &parent, int first, int last) {
+                    // A QML ListModel adds a role when the first element that has it arrives.
+                    if (m_displayRole == -1 || m_descriptionRole == -1 || m_keywordsRole == -1) {
+                        m_rolesStale = true;
+                    }
+                    m_folded.rowsInserted(parent, first, last);
+                }),
+        connect(model,
+                &QAbstractItemModel::rowsRemoved,
+                this,
+                [this](const QModelIndex &parent, int first, int last) {
+                    m_folded.rowsRemoved(parent, first, last);
+                }),
+        connect(model,
+                &QAbstractItemModel::rowsMoved,
+                this,
+                [this](const QModelIndex &from, int first, int last, const QModelIndex &to, int destination) {
+                    m_folded.rowsMoved(from, first, last, to, destination);
+                }),
+        connect(model,
+                &QAbstractItemModel::dataChanged,
+                this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    m_folded.dataChanged(topLeft, bottomRight);
+                }),
+        connect(model,
+                &QAbstractItemModel::layoutAboutToBeChanged,
+                this,
+                [this, model] {
+                    m_folded.layoutAboutToBeChanged(*model);
+                }),
+        connect(model,
+                &QAbstractItemModel::layoutChanged,
+                this,
+                [this] {
+                    m_folded.layoutChanged();
+                }),
+    };
 }
 
 int SmartFilterModel::mapRowToSource(int proxyRow)
 {
     return mapToSource(index(proxyRow, 0)).row();
+}
+
+bool SmartFilterModel::isFolding() const
+{
+    return m_ignoreAccents || m_matchAllWords || m_sortByRelevance;
+}
+
+void SmartFilterModel::resetFolding() const
+{
+    m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents);
+}
+
+void SmartFilterModel::searchAgain()
+{
+    // A new text ranks the rows anew: the kept rows must be sorted again, not only filtered.
+    if (m_sortByRelevance) {
+        invalidate();
+        return;
+    }
+    invalidateFilter();
+}
+
+void SmartFilterModel::updateCount()
+{
+    // Without receivers the rows stay unmapped until someone asks for them, as without count.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SmartFilterModel::countChanged))) {
+        m_count = -1;
+        return;
+    }
+    const int rows = rowCount();
+    if (rows == m_count) {
+        return;
+    }
+    m_count = rows;
+    Q_EMIT countChanged();
+}
+
+void SmartFilterModel::lookUpRoles() const
+{
+    const int display = m_displayRole;
+    const int description = m_descriptionRole;
+    const int keywords = m_keywordsRole;
+    m_rolesStale = false;
+    const QHash<int, QByteArray> names = sourceModel()->roleNames();
+    for (auto it = names.cbegin(), end = names.cend(); it != end; ++it) {
+        const QByteArray &name = it.value();
+        if (name == "display") {
+            m_displayRole = it.key();
+        } else if (name == "description") {
+            m_descriptionRole = it.key();
+        } else if (name == "keywords") {
+            m_keywordsRole = it.key();
+        }
+    }
+    if (display != m_displayRole || description != m_descriptionRole || keywords != m_keywordsRole) {
+        resetFolding();
+    }
 }
 
 bool SmartFilterModel::contains(const QVariant &value) const
@@ -55,35 +270,31 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     }
 
     // Resolved once "display" is found; a model without it is asked again for every row.
-    if (m_displayRole == -1) {
-        const QHash<int, QByteArray> names = model->roleNames();
-        for (auto it = names.cbegin(), end = names.cend(); it != end; ++it) {
-            const QByteArray &name = it.value();
-            if (qstrcmp(name, "display") == 0) {
-                m_displayRole = it.key();
-            } else if (qstrcmp(name, "description") == 0) {
-                m_descriptionRole = it.key();
-            } else if (qstrcmp(name, "keywords") == 0) {
-                m_keywordsRole = it.key();
-            }
-        }
+    if (m_displayRole == -1 || m_rolesStale) {
+        lookUpRoles();
     }
+    if (isFolding()) {
+        return acceptsFolded(*model, source_row, source_parent);
+    }
+    return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
+}
 
-    const QModelIndex index = model->index(source_row, 0, source_parent);
-    if (m_displayRole != -1 && contains(model->data(index, m_displayRole))) {
+bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const
+{
+    if (m_displayRole != -1 && contains(model.data(index, m_displayRole))) {
         return true;
     }
-    if (m_descriptionRole != -1 && contains(model->data(index, m_descriptionRole))) {
+    if (m_descriptionRole != -1 && contains(model.data(index, m_descriptionRole))) {
         return true;
     }
     if (m_keywordsRole == -1) {
         return false;
     }
 
-    const QStringList keywords = model->data(index, m_keywordsRole).toStringList();
+    const QStringList keywords = model.data(index, m_keywordsRole).toStringList();
     if (keywords.isEmpty()) {
         // Not a list (a number, say): its text form is searched whole.
-        return contains(model->data(index, m_keywordsRole));
+        return contains(model.data(index, m_keywordsRole));
     }
     for (const QString &keyword : keywords) {
         if (keyword.contains(m_filterText, Qt::CaseInsensitive)) {
@@ -91,4 +302,45 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
         }
     }
     return false;
+}
+
+bool SmartFilterModel::acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const
+{
+    // Nothing left to search for once folded and split (only spaces or marks typed).
+    if (m_query.isEmpty()) {
+        return true;
+    }
+    FoldedRow &folded = m_folded.row(model, row, parent);
+    if (!m_sortByRelevance) {
+        return m_query.matches(folded);
+    }
+    folded.rank = m_query.rank(folded);
+    folded.rankGeneration = m_generation;
+    return folded.rank >= 0;
+}
+
+int SmartFilterModel::rankOf(const QModelIndex &sourceIndex) const
+{
+    FoldedRow &folded = m_folded.row(*sourceModel(), sourceIndex.row(), sourceIndex.parent());
+    if (folded.rankGeneration != m_generation) {
+        folded.rank = m_query.rank(folded);
+        folded.rankGeneration = m_generation;
+    }
+    return folded.rank;
+}
+
+bool SmartFilterModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
+{
+    if (!m_sortByRelevance) {
+        return QSortFilterProxyModel::lessThan(source_left, source_right);
+    }
+    if (!m_filterText.isEmpty() && !m_query.isEmpty() && sourceModel()) {
+        const int left = rankOf(source_left);
+        const int right = rankOf(source_right);
+        if (left != right) {
+            return left < right;
+        }
+    }
+    // Ties keep the source order.
+    return source_left.row() < source_right.row();
 }

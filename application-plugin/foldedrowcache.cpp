@@ -1,0 +1,145 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "foldedrowcache.h"
+
+#include "textfold.h"
+
+#include <QAbstractItemModel>
+
+namespace
+{
+// A keywords value as a list; a value that is no list (one string, a number) is one entry.
+QStringList keywordList(const QVariant &value)
+{
+    QStringList keywords = value.toStringList();
+    if (keywords.isEmpty()) {
+        const QString text = value.toString();
+        if (!text.isEmpty()) {
+            keywords.append(text);
+        }
+    }
+    return keywords;
+}
+}
+
+void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents)
+{
+    m_roles = roles;
+    m_ignoreAccents = ignoreAccents;
+    m_rows.clear();
+    m_moving.clear();
+}
+
+FoldedRow &FoldedRowCache::row(const QAbstractItemModel &model, int row, const QModelIndex &parent)
+{
+    if (parent.isValid()) {
+        m_childRow = FoldedRow();
+        fold(model, model.index(row, 0, parent), m_childRow);
+        return m_childRow;
+    }
+    if (row >= m_rows.size()) {
+        m_rows.resize(std::max(row + 1, model.rowCount()));
+    }
+    FoldedRow &folded = m_rows[row];
+    if (!folded.isFolded) {
+        fold(model, model.index(row, 0), folded);
+    }
+    return folded;
+}
+
+void FoldedRowCache::fold(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
+{
+    if (m_roles.display != -1) {
+        row.display = foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents);
+    }
+    if (m_roles.description != -1) {
+        row.description = foldText(model.data(index, m_roles.description).toString(), m_ignoreAccents);
+    }
+    if (m_roles.keywords != -1) {
+        const QStringList keywords = keywordList(model.data(index, m_roles.keywords));
+        row.keywords.reserve(keywords.size());
+        for (const QString &keyword : keywords) {
+            row.keywords.append(foldText(keyword, m_ignoreAccents));
+        }
+    }
+    row.rankGeneration = 0;
+    row.isFolded = true;
+}
+
+void FoldedRowCache::rowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid() || first >= m_rows.size()) {
+        return;
+    }
+    m_rows.insert(first, last - first + 1, FoldedRow());
+}
+
+void FoldedRowCache::rowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid() || first >= m_rows.size()) {
+        return;
+    }
+    m_rows.remove(first, std::min(last + 1, m_rows.size()) - first);
+}
+
+void FoldedRowCache::rowsMoved(const QModelIndex &from, int first, int last, const QModelIndex &to, int destination)
+{
+    if (from.isValid() && to.isValid()) {
+        return;
+    }
+    if (from.isValid()) {
+        rowsInserted(to, destination, destination + last - first);
+        return;
+    }
+    if (to.isValid()) {
+        rowsRemoved(from, first, last);
+        return;
+    }
+    // Rows not folded yet have no entry: fill up to the moved block's end and the destination.
+    const int count = last - first + 1;
+    if (std::max(last, destination) >= m_rows.size()) {
+        m_rows.resize(std::max(last + 1, destination));
+    }
+    const QVector<FoldedRow> block = m_rows.mid(first, count);
+    m_rows.remove(first, count);
+    const int at = destination > first ? destination - count : destination;
+    m_rows.insert(at, count, FoldedRow());
+    std::move(block.begin(), block.end(), m_rows.begin() + at);
+}
+
+void FoldedRowCache::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (topLeft.parent().isValid() || topLeft.column() > 0) {
+        return;
+    }
+    for (int row = topLeft.row(), last = std::min(bottomRight.row(), m_rows.size() - 1); row <= last; ++row) {
+        m_rows[row] = FoldedRow();
+    }
+}
+
+void FoldedRowCache::layoutAboutToBeChanged(const QAbstractItemModel &model)
+{
+    m_moving.clear();
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).isFolded) {
+            m_moving.append({QPersistentModelIndex(model.index(row, 0)), m_rows.at(row)});
+        }
+    }
+    m_rows.clear();
+}
+
+void FoldedRowCache::layoutChanged()
+{
+    for (const auto &moved : qAsConst(m_moving)) {
+        const QPersistentModelIndex &index = moved.first;
+        if (!index.isValid() || index.parent().isValid()) {
+            continue;
+        }
+        if (index.row() >= m_rows.size()) {
+            m_rows.resize(index.row() + 1);
+        }
+        m_rows[index.row()] = moved.second;
+    }
+    m_moving.clear();
+}

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "searchquery.h"
+
+#include "foldedrow.h"
+#include "textfold.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace
+{
+// Whether @p needle occurs in @p text where a word starts, not at the start of the text.
+bool startsLaterWord(const QString &text, const QString &needle)
+{
+    for (int from = text.indexOf(needle, 1); from > 0; from = text.indexOf(needle, from + 1)) {
+        if (!text.at(from - 1).isLetterOrNumber()) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+void SearchQuery::set(const QString &text, bool ignoreAccents, bool everyWord)
+{
+    const QString folded = foldText(text, ignoreAccents);
+    if (!everyWord) {
+        m_phrase = folded;
+        m_words = folded.isEmpty() ? QStringList() : QStringList{folded};
+        return;
+    }
+    m_words = folded.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    m_phrase = m_words.join(QLatin1Char(' '));
+}
+
+bool SearchQuery::isEmpty() const
+{
+    return m_words.isEmpty();
+}
+
+bool SearchQuery::contains(const FoldedRow &row, const QString &needle)
+{
+    if (row.display.contains(needle) || row.description.contains(needle)) {
+        return true;
+    }
+    return std::any_of(row.keywords.cbegin(), row.keywords.cend(), [&needle](const QString &keyword) {
+        return keyword.contains(needle);
+    });
+}
+
+bool SearchQuery::matches(const FoldedRow &row) const
+{
+    return std::all_of(m_words.cbegin(), m_words.cend(), [&row](const QString &word) {
+        return contains(row, word);
+    });
+}
+
+int SearchQuery::tier(const FoldedRow &row, const QString &needle)
+{
+    const int at = row.display.indexOf(needle);
+    if (at == 0) {
+        return row.display.size() == needle.size() ? DisplayEquals : DisplayStarts;
+    }
+    if (at > 0) {
+        return startsLaterWord(row.display, needle) ? DisplayWordStarts : DisplayContains;
+    }
+    if (row.description.contains(needle)) {
+        return DescriptionContains;
+    }
+    const bool inKeyword = std::any_of(row.keywords.cbegin(), row.keywords.cend(), [&needle](const QString &keyword) {
+        return keyword.contains(needle);
+    });
+    return inKeyword ? KeywordContains : -1;
+}
+
+int SearchQuery::rank(const FoldedRow &row) const
+{
+    const int whole = tier(row, m_phrase);
+    if (whole >= 0 || m_words.size() < 2) {
+        return whole;
+    }
+    int weakest = DisplayEquals;
+    for (const QString &word : m_words) {
+        const int wordTier = tier(row, word);
+        if (wordTier < 0) {
+            return -1;
+        }
+        weakest = std::max(weakest, wordTier);
+    }
+    return WordsApart + weakest;
+}

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#pragma once
+
+#include <QStringList>
+
+struct FoldedRow;
+
+/**
+ * A typed search text in folded form, matched and ranked against folded rows.
+ *
+ * Either the whole text must occur in one of the row's values, or, with every word, each
+ * white-space separated word somewhere among them.
+ */
+class SearchQuery
+{
+public:
+    /** Where a text matched, strongest first; a row's rank is the tier of its best match. */
+    enum Tier {
+        DisplayEquals,
+        DisplayStarts,
+        DisplayWordStarts,
+        DisplayContains,
+        DescriptionContains,
+        KeywordContains,
+        // A row that matched word by word and not as a whole: this plus its weakest word's tier.
+        WordsApart,
+    };
+
+    void set(const QString &text, bool ignoreAccents, bool everyWord);
+
+    /** No text left to search for (only white space or marks): every row matches. */
+    bool isEmpty() const;
+
+    bool matches(const FoldedRow &row) const;
+
+    /** The rank of a matching row, lower is better; -1 when the row does not match. */
+    int rank(const FoldedRow &row) const;
+
+private:
+    static bool contains(const FoldedRow &row, const QString &needle);
+    static int tier(const FoldedRow &row, const QString &needle);
+
+    QString m_phrase;
+    QStringList m_words;
+};
