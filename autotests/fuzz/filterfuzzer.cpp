@@ -4,7 +4,7 @@
 // SmartFilterModel over a small source model that the input shapes: its role-name table
 // (duplicate names and near misses of "display", "description" and "keywords" included), values
 // of every kind, a filter text, and a sequence of edits (insert, remove, move, change, reset,
-// replace or delete the model, new filter text). After every step the proxy's rows must be
+// replace or delete the model, new filter text, an option switched). After every step the proxy's rows must be
 // exactly those that the rule, written out plainly below, accepts; QAbstractItemModelTester
 // watches both models. A difference, a tester complaint or a crash ends the run.
 
@@ -13,10 +13,12 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,7 +51,7 @@ QByteArray roleName(FuzzedDataProvider &input)
 QString text(FuzzedDataProvider &input, int maxLength)
 {
     // Few letters, so that texts often contain each other; case pairs and non-ASCII ones.
-    static const QChar letters[] = {u'a', u'b', u'A', u'B', u' ', u'-', u'\u00e9', u'\u00c9', u'\u00df', u'\u0130', u'i'};
+    static const QChar letters[] = {u'a', u'b', u'A', u'B', u' ', u'-', u'\u00e9', u'\u00c9', u'\u00df', u'\u0130', u'i', u'e', u'\u0301', u'\u0930'};
     QString result;
     const int length = input.ConsumeIntegralInRange(0, maxLength);
     for (int i = 0; i < length; ++i) {
@@ -155,21 +157,100 @@ void fill(SourceModel &model, FuzzedDataProvider &input)
 // The rule: an empty text or no model lets every row through; otherwise the role numbers
 // named exactly "display", "description" and "keywords" are looked up in the model's table
 // (the last entry of a name in the table's order wins) while no "display" has been found,
-// and kept until the source model is replaced; a row passes when the display or the
-// description text, or one keywords entry (or, for a value that is no list, its text),
-// contains the filter text, ignoring case.
+// after the model resets (forgetting those found) and after it inserts rows while one is
+// missing, and forgotten when the source model is replaced.
+// With every option off a row passes when the display or the description text, or one
+// keywords entry (or, for a value that is no list, its text), contains the filter text,
+// ignoring case. With accents ignored, texts are compared after canonical decomposition
+// without the nonspacing and enclosing marks of script Inherited; with every word, the text
+// is split on white space and each word must occur in one of those values (no word: every
+// row passes). Ranked, the rows come by where the text matched (name equal, name start,
+// start of a later word of the name, name, description, keyword; a text of several words
+// that only matches word by word after all of those, by its weakest word), then by row.
+struct Options {
+    bool accents = false;
+    bool words = false;
+    bool ranked = false;
+
+    bool any() const
+    {
+        return accents || words || ranked;
+    }
+};
+
+QString withoutAccents(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString result;
+    for (int i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        const bool mark = c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing;
+        if (!(mark && c.script() == QChar::Script_Inherited)) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+struct Values {
+    QString display;
+    QString description;
+    QStringList keywords;
+};
+
+bool contains(const QString &value, const QString &filter)
+{
+    return value.indexOf(filter, 0, Qt::CaseInsensitive) != -1;
+}
+
+// 0 to 5 as listed above; -1: no match.
+int place(const Values &values, const QString &needle)
+{
+    if (values.display.compare(needle, Qt::CaseInsensitive) == 0) {
+        return 0;
+    }
+    if (values.display.startsWith(needle, Qt::CaseInsensitive)) {
+        return 1;
+    }
+    for (int at = 1; at < values.display.size(); ++at) {
+        if (!values.display.at(at - 1).isLetterOrNumber() && values.display.mid(at).startsWith(needle, Qt::CaseInsensitive)) {
+            return 2;
+        }
+    }
+    if (contains(values.display, needle)) {
+        return 3;
+    }
+    if (contains(values.description, needle)) {
+        return 4;
+    }
+    for (const QString &keyword : values.keywords) {
+        if (contains(keyword, needle)) {
+            return 5;
+        }
+    }
+    return -1;
+}
+
 struct Rule {
     int display = -1;
     int description = -1;
     int keywords = -1;
+    bool stale = false;
 
     void forget()
     {
         display = description = keywords = -1;
+        stale = false;
+    }
+
+    void inserted()
+    {
+        stale = stale || display == -1 || description == -1 || keywords == -1;
     }
 
     void lookUp(const QHash<int, QByteArray> &names)
     {
+        stale = false;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
             if (it.value() == QByteArrayLiteral("display")) {
                 display = it.key();
@@ -179,11 +260,6 @@ struct Rule {
                 keywords = it.key();
             }
         }
-    }
-
-    static bool contains(const QString &value, const QString &filter)
-    {
-        return value.indexOf(filter, 0, Qt::CaseInsensitive) != -1;
     }
 
     bool accepts(const QAbstractItemModel &model, int row, const QString &filter) const
@@ -210,19 +286,83 @@ struct Rule {
         return false;
     }
 
-    std::vector<int> rows(const QAbstractItemModel *model, const QString &filter)
+    Values values(const QAbstractItemModel &model, int row, bool accents) const
+    {
+        const auto fold = [accents](const QString &text) {
+            return accents ? withoutAccents(text) : text;
+        };
+        const QModelIndex index = model.index(row, 0);
+        Values result;
+        if (display != -1) {
+            result.display = fold(model.data(index, display).toString());
+        }
+        if (description != -1) {
+            result.description = fold(model.data(index, description).toString());
+        }
+        if (keywords != -1) {
+            const QVariant value = model.data(index, keywords);
+            QStringList list = value.toStringList();
+            if (list.isEmpty()) {
+                list.append(value.toString());
+            }
+            for (const QString &entry : list) {
+                result.keywords.append(fold(entry));
+            }
+        }
+        return result;
+    }
+
+    // The rank of a row, or -1 when it does not pass.
+    int rank(const QAbstractItemModel &model, int row, const QString &filter, const Options &options) const
+    {
+        const QString text = options.accents ? withoutAccents(filter) : filter;
+        const QStringList words = options.words ? text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts) : QStringList{text};
+        const Values values = this->values(model, row, options.accents);
+        const int whole = place(values, words.join(QLatin1Char(' ')));
+        if (whole >= 0 || words.size() < 2) {
+            return whole;
+        }
+        int weakest = 0;
+        for (const QString &word : words) {
+            const int wordPlace = place(values, word);
+            if (wordPlace < 0) {
+                return -1;
+            }
+            weakest = std::max(weakest, wordPlace);
+        }
+        return 6 + weakest;
+    }
+
+    std::vector<int> rows(const QAbstractItemModel *model, const QString &filter, const Options &options)
     {
         std::vector<int> accepted;
         if (!model) {
             return accepted;
         }
-        if (!filter.isEmpty() && model->rowCount() > 0 && display == -1) {
+        if (!filter.isEmpty() && model->rowCount() > 0 && (display == -1 || stale)) {
             lookUp(model->roleNames());
         }
+        const QString folded = options.accents ? withoutAccents(filter) : filter;
+        const bool noWords =
+            options.any() && (options.words ? folded.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).isEmpty() : folded.isEmpty());
+        std::vector<std::pair<int, int>> ranked;
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (filter.isEmpty() || accepts(*model, row, filter)) {
-                accepted.push_back(row);
+            if (filter.isEmpty() || noWords) {
+                ranked.emplace_back(0, row);
+            } else if (!options.any()) {
+                if (accepts(*model, row, filter)) {
+                    ranked.emplace_back(0, row);
+                }
+            } else {
+                const int place = rank(*model, row, filter, options);
+                if (place >= 0) {
+                    ranked.emplace_back(options.ranked ? place : 0, row);
+                }
             }
+        }
+        std::sort(ranked.begin(), ranked.end());
+        for (const auto &entry : ranked) {
+            accepted.push_back(entry.second);
         }
         return accepted;
     }
@@ -251,9 +391,25 @@ public:
 
     void step()
     {
-        switch (m_input.ConsumeIntegralInRange(0, 8)) {
+        switch (m_input.ConsumeIntegralInRange(0, 9)) {
         case 0:
             m_proxy.setFilterText(text(m_input, 3));
+            break;
+        case 9:
+            switch (m_input.ConsumeIntegralInRange(0, 2)) {
+            case 0:
+                m_options.accents = m_input.ConsumeBool();
+                m_proxy.setIgnoreAccents(m_options.accents);
+                break;
+            case 1:
+                m_options.words = m_input.ConsumeBool();
+                m_proxy.setMatchAllWords(m_options.words);
+                break;
+            default:
+                m_options.ranked = m_input.ConsumeBool();
+                m_proxy.setSortByRelevance(m_options.ranked);
+                break;
+            }
             break;
         case 1:
             if (m_source) {
@@ -264,6 +420,7 @@ public:
                     m_source->rows.insert(row, newRow(m_input));
                 }
                 m_source->endInsertRows();
+                m_rule.inserted();
             }
             break;
         case 2:
@@ -298,11 +455,12 @@ public:
             }
             break;
         case 5:
-            // A reset may bring another role table: the role numbers found stay in use.
+            // A reset may bring another role table: the role numbers are looked up again.
             if (m_source) {
                 m_source->beginResetModel();
                 fill(*m_source, m_input);
                 m_source->endResetModel();
+                m_rule.forget();
             }
             break;
         case 6:
@@ -324,18 +482,22 @@ public:
     void check()
     {
         const QString filter = m_proxy.filterText();
-        const std::vector<int> expected = m_rule.rows(m_proxy.sourceModel(), filter);
+        const std::vector<int> expected = m_rule.rows(m_proxy.sourceModel(), filter, m_options);
         bool same = m_proxy.rowCount() == int(expected.size());
         for (int row = 0; same && row < int(expected.size()); ++row) {
             same = m_proxy.mapRowToSource(row) == expected[row];
         }
         same = same && m_proxy.mapRowToSource(-1) == -1 && m_proxy.mapRowToSource(m_proxy.rowCount()) == -1;
+        same = same && m_proxy.count() == m_proxy.rowCount();
         if (same) {
             return;
         }
         std::fprintf(stderr,
-                     "filter \"%s\", source rows %d, role numbers %d %d %d\n",
+                     "filter \"%s\", options %d%d%d, source rows %d, role numbers %d %d %d\n",
                      qPrintable(filter),
+                     int(m_options.accents),
+                     int(m_options.words),
+                     int(m_options.ranked),
                      m_source ? m_source->rowCount(QModelIndex()) : -1,
                      m_rule.display,
                      m_rule.description,
@@ -365,6 +527,7 @@ private:
 
     FuzzedDataProvider &m_input;
     Rule m_rule;
+    Options m_options;
     std::unique_ptr<SourceModel> m_source;
     SmartFilterModel m_proxy;
     std::unique_ptr<QAbstractItemModelTester> m_proxyTester;
