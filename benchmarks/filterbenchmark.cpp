@@ -17,9 +17,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace
-{
-QStringList keystrokes()
+QStringList FilterBenchmark::keystrokes()
 {
     return {QStringLiteral("t"),
             QStringLiteral("te"),
@@ -30,6 +28,8 @@ QStringList keystrokes()
             QString()};
 }
 
+namespace
+{
 bool contains(const QVariant &value, const QString &text)
 {
     return value.toString().contains(text, Qt::CaseInsensitive);

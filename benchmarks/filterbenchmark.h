@@ -19,6 +19,9 @@ public:
 
     void run();
 
+    /** The texts typed, one keystroke after the other, ending with the field cleared. */
+    static QStringList keystrokes();
+
 private:
     void runWorkload(const QString &label,
                      const QVector<ApplicationListModel::Application> &applications,

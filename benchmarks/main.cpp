@@ -7,6 +7,7 @@
 #include "contest.h"
 #include "filterbenchmark.h"
 #include "listingbenchmark.h"
+#include "searchoptionsbenchmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, colour, listing), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -80,8 +81,9 @@ int main(int argc, char **argv)
         return runChild(parser.positionalArguments(), themeName);
     }
 
-    const QStringList sections = parser.isSet(only) ? parser.value(only).split(QLatin1Char(','))
-                                                    : QStringList{QStringLiteral("filter"), QStringLiteral("colour"), QStringLiteral("listing")};
+    const QStringList sections = parser.isSet(only)
+        ? parser.value(only).split(QLatin1Char(','))
+        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -91,6 +93,12 @@ int main(int argc, char **argv)
         QQmlEngine engine;
         BenchSupport::addBuildImportPath(engine);
         FilterBenchmark(engine, report).run();
+    }
+    if (sections.contains(QLatin1String("search"))) {
+        progress(QStringLiteral("search options"));
+        QQmlEngine engine;
+        BenchSupport::addBuildImportPath(engine);
+        SearchOptionsBenchmark(engine, report).run();
     }
     if (sections.contains(QLatin1String("colour")) && !themeName.isEmpty()) {
         progress(QStringLiteral("colour (icon theme %1)").arg(themeName));

@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "searchoptionsbenchmark.h"
+
+#include "benchreport.h"
+#include "benchsupport.h"
+#include "contest.h"
+#include "filterbenchmark.h"
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+// The same matching as ignoreAccents + matchAllWords, the way a theme would write it: folded
+// by normalize("NFD") without the combining diacritics, lower case, every word in some role.
+constexpr const char callbackQml[] = R"(
+import QtQml 2.15
+import org.kde.kitemmodels 1.0
+KSortFilterProxyModel {
+    id: proxy
+    sourceModel: applications
+    property string foldedFor
+    property var words: []
+    function fold(text) {
+        return String(text).normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    }
+    filterRowCallback: function(row, parent) {
+        if (proxy.filterString !== foldedFor) {
+            foldedFor = proxy.filterString;
+            words = fold(foldedFor).split(/\s+/).filter(function(word) { return word.length > 0; });
+        }
+        if (words.length === 0)
+            return true;
+        const index = applications.index(row, 0, parent);
+        const display = fold(applications.data(index, 0));
+        const description = fold(applications.data(index, 257));
+        const keywords = applications.data(index, 258);
+        const folded = [];
+        for (let i = 0; i < keywords.length; ++i)
+            folded.push(fold(keywords[i]));
+        for (let w = 0; w < words.length; ++w) {
+            const word = words[w];
+            if (display.indexOf(word) !== -1 || description.indexOf(word) !== -1)
+                continue;
+            let found = false;
+            for (let i = 0; i < folded.length && !found; ++i)
+                found = folded[i].indexOf(word) !== -1;
+            if (!found)
+                return false;
+        }
+        return true;
+    }
+}
+)";
+
+QString rowsLabel(int rows)
+{
+    return QStringLiteral("%1k").arg(rows / 1000);
+}
+
+qint64 allocatedBytes()
+{
+    return qint64(mallinfo2().uordblks);
+}
+}
+
+SearchOptionsBenchmark::SearchOptionsBenchmark(QQmlEngine &engine, BenchReport &report)
+    : m_engine(engine)
+    , m_report(report)
+{
+}
+
+void SearchOptionsBenchmark::run()
+{
+    constexpr double none = BenchReport::noTarget;
+    runWorkload(ApplicationListModel::generate(1000), none, none, 0.5);
+    runWorkload(ApplicationListModel::generate(20000), 1.2, 2.0, 0.5);
+    measureMemory(20000);
+}
+
+void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::Application> &applications,
+                                         double wordsTarget,
+                                         double rankedTarget,
+                                         double callbackTarget)
+{
+    const QString rows = rowsLabel(applications.size());
+    const QStringList texts = FilterBenchmark::keystrokes();
+    std::fprintf(stderr, "corvanta-bench: search options, %s rows\n", qPrintable(rows));
+
+    ApplicationListModel model(applications);
+    QQmlContext context(m_engine.rootContext());
+    context.setContextProperty(QStringLiteral("applications"), &model);
+
+    QString error;
+    const auto create = [&](const QByteArray &qml) {
+        return std::unique_ptr<QObject>(BenchSupport::createQml(m_engine, qml, &context, &error));
+    };
+    const std::unique_ptr<QObject> plain = create("import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }");
+    const std::unique_ptr<QObject> words =
+        create("import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications; ignoreAccents: true; matchAllWords: true }");
+    const std::unique_ptr<QObject> ranked = create(
+        "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications; ignoreAccents: true; matchAllWords: true; "
+        "sortByRelevance: true }");
+    if (!plain || !words || !ranked) {
+        m_report.addNote(QStringLiteral("search options, %1 rows: SmartFilterModel did not load: %2").arg(rows, error.trimmed()));
+        return;
+    }
+    const std::unique_ptr<QObject> callback = create(callbackQml);
+    if (!callback) {
+        m_report.addNote(QStringLiteral("search options, %1 rows: the callback filter did not load: %2").arg(rows, error.trimmed()));
+    }
+
+    QVector<int> plainCounts;
+    QVector<int> wordsCounts;
+    QVector<int> rankedCounts;
+    QVector<int> callbackCounts;
+    const auto typeInto = [&texts](QObject *object, const char *property, QVector<int> &counts) {
+        auto *proxy = qobject_cast<QAbstractItemModel *>(object);
+        QQmlProperty text(object, QString::fromLatin1(property));
+        counts.clear();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &keystroke : texts) {
+            text.write(keystroke);
+            counts.append(proxy->rowCount());
+        }
+        return timer.nsecsElapsed();
+    };
+
+    // The first keystroke of the warm-up round folds every row; the figures are of typing after that.
+    Contest contest;
+    const int plainIndex = contest.add(QStringLiteral("SmartFilterModel, no option"), [&] {
+        return typeInto(plain.get(), "filterText", plainCounts);
+    });
+    const int wordsIndex = contest.add(QStringLiteral("accents + words"), [&] {
+        return typeInto(words.get(), "filterText", wordsCounts);
+    });
+    const int rankedIndex = contest.add(QStringLiteral("accents + words + ranking"), [&] {
+        return typeInto(ranked.get(), "filterText", rankedCounts);
+    });
+    int callbackIndex = -1;
+    if (callback) {
+        callbackIndex = contest.add(QStringLiteral("KSortFilterProxyModel, JS accents + words"), [&] {
+            return typeInto(callback.get(), "filterString", callbackCounts);
+        });
+    }
+    contest.compare(wordsIndex, plainIndex, wordsTarget);
+    contest.compare(rankedIndex, plainIndex, rankedTarget);
+    if (callbackIndex >= 0) {
+        contest.compare(rankedIndex, callbackIndex, callbackTarget);
+    }
+    if (!contest.run()) {
+        m_report.addNote(QStringLiteral("search options, %1 rows: a run failed").arg(rows));
+        return;
+    }
+    if (wordsCounts != rankedCounts || (callbackIndex >= 0 && callbackCounts != wordsCounts)) {
+        m_report.addNote(QStringLiteral("search options, %1 rows: the accents + words filters disagree on the row counts").arg(rows));
+    }
+
+    const auto add = [&](const QString &workload, int ours, int other, double target) {
+        m_report.add(workload, contest.median(ours), contest.name(other), contest.median(other), BenchReport::Nanoseconds, target, contest.repetitions());
+    };
+    add(QStringLiteral("filter %1, accents + words").arg(rows), wordsIndex, plainIndex, wordsTarget);
+    add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, plainIndex, rankedTarget);
+    if (callbackIndex >= 0) {
+        add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, callbackIndex, callbackTarget);
+    }
+}
+
+void SearchOptionsBenchmark::measureMemory(int rows)
+{
+    // Heap in use before and after: the source's own strings, then what a filter adds to them.
+    const qint64 start = allocatedBytes();
+    ApplicationListModel model(ApplicationListModel::generate(rows));
+    const qint64 sourceBytes = allocatedBytes() - start;
+
+    QQmlContext context(m_engine.rootContext());
+    context.setContextProperty(QStringLiteral("applications"), &model);
+    const auto filterBytes = [&](const QByteArray &qml) -> qint64 {
+        const qint64 before = allocatedBytes();
+        const std::unique_ptr<QObject> filter(BenchSupport::createQml(m_engine, qml, &context));
+        if (!filter) {
+            return -1;
+        }
+        // One keystroke that most rows match, so that nearly every row is mapped.
+        QQmlProperty(filter.get(), QStringLiteral("filterText")).write(QStringLiteral("e"));
+        qobject_cast<QAbstractItemModel *>(filter.get())->rowCount();
+        return allocatedBytes() - before;
+    };
+    const qint64 plainBytes = filterBytes("import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }");
+    const qint64 foldedBytes = filterBytes(
+        "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications; ignoreAccents: true; matchAllWords: true; "
+        "sortByRelevance: true }");
+    if (plainBytes < 0 || foldedBytes < 0) {
+        m_report.addNote(QStringLiteral("search memory: SmartFilterModel did not load"));
+        return;
+    }
+    const QString workload = QStringLiteral("filter %1, folded rows, heap").arg(rowsLabel(rows));
+    m_report
+        .add(workload, foldedBytes / 1024.0, QStringLiteral("the source model's own heap"), sourceBytes / 1024.0, BenchReport::KiB, BenchReport::noTarget, 1);
+    m_report
+        .add(workload, foldedBytes / 1024.0, QStringLiteral("SmartFilterModel, no option"), plainBytes / 1024.0, BenchReport::KiB, BenchReport::noTarget, 1);
+}
