@@ -7,6 +7,9 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 // A keywords value as a list; a value that is no list (one string, a number) is one entry.
@@ -80,7 +83,7 @@ void FoldedRowCache::rowsRemoved(const QModelIndex &parent, int first, int last)
     if (parent.isValid() || first >= m_rows.size()) {
         return;
     }
-    m_rows.remove(first, std::min(last + 1, m_rows.size()) - first);
+    m_rows.remove(first, std::min(last + 1, int(m_rows.size())) - first);
 }
 
 void FoldedRowCache::rowsMoved(const QModelIndex &from, int first, int last, const QModelIndex &to, int destination)
@@ -113,7 +116,7 @@ void FoldedRowCache::dataChanged(const QModelIndex &topLeft, const QModelIndex &
     if (topLeft.parent().isValid() || topLeft.column() > 0) {
         return;
     }
-    for (int row = topLeft.row(), last = std::min(bottomRight.row(), m_rows.size() - 1); row <= last; ++row) {
+    for (int row = topLeft.row(), last = std::min(bottomRight.row(), int(m_rows.size()) - 1); row <= last; ++row) {
         m_rows[row] = FoldedRow();
     }
 }
@@ -131,7 +134,7 @@ void FoldedRowCache::layoutAboutToBeChanged(const QAbstractItemModel &model)
 
 void FoldedRowCache::layoutChanged()
 {
-    for (const auto &moved : qAsConst(m_moving)) {
+    for (const auto &moved : std::as_const(m_moving)) {
         const QPersistentModelIndex &index = moved.first;
         if (!index.isValid() || index.parent().isValid()) {
             continue;

@@ -6,6 +6,8 @@
 #include <QMetaMethod>
 #include <QSet>
 
+#include <utility>
+
 SmartFilterModel::SmartFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -100,10 +102,15 @@ void SmartFilterModel::setSortByRelevance(bool sort)
 
 void SmartFilterModel::setSourceModel(QAbstractItemModel *model)
 {
-    if (model == sourceModel() || (model && reachesThis(model))) {
+    if (model == sourceModel()) {
+        // The same model again: the base class resets the rows, as it always has.
+        QSortFilterProxyModel::setSourceModel(model);
         return;
     }
-    for (const QMetaObject::Connection &connection : qAsConst(m_sourceConnections)) {
+    if (model && reachesThis(model)) {
+        return;
+    }
+    for (const QMetaObject::Connection &connection : std::as_const(m_sourceConnections)) {
         disconnect(connection);
     }
     m_sourceConnections.clear();
