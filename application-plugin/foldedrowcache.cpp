@@ -134,6 +134,8 @@ void FoldedRowCache::layoutAboutToBeChanged(const QAbstractItemModel &model)
 
 void FoldedRowCache::layoutChanged()
 {
+    // Rows folded while the layout changed may stand where another row is now.
+    m_rows.clear();
     for (const auto &moved : std::as_const(m_moving)) {
         const QPersistentModelIndex &index = moved.first;
         if (!index.isValid() || index.parent().isValid()) {
