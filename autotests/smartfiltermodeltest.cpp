@@ -1013,7 +1013,12 @@ void SmartFilterModelTest::rankingFollowsSource()
     setFilterText(proxy.get(), QStringLiteral("pad"));
     QCOMPARE(shownRows(proxy.get()), (QList<int>{2, 4, 3, 6, 8, 0, 5, 1}));
 
-    // The change names the role, which is not the proxy's sort role.
+    // A change that names a role other than the base class's sort role (display) re-sorts too.
+    source.change(1, 1, QStringLiteral("A pad"));
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{2, 4, 3, 6, 8, 0, 1, 5}));
+    source.change(1, 1, QString());
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{2, 4, 3, 6, 8, 0, 5, 1}));
+
     source.change(7, 0, QStringLiteral("pad"));
     QCOMPARE(shownRows(proxy.get()), (QList<int>{2, 7, 4, 3, 6, 8, 0, 5, 1}));
     source.change(1, 2, QStringList{QStringLiteral("pad")});
