@@ -166,6 +166,38 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
         m_report.addNote(QStringLiteral("search options, %1 rows: the accents + words filters disagree on the row counts").arg(rows));
     }
 
+    // What folding costs: the first keystroke of a new filter folds every row, a later one does not.
+    const QByteArray rankedQml =
+        "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications; ignoreAccents: true; matchAllWords: true; "
+        "sortByRelevance: true }";
+    const auto firstKey = [&](QObject *filter) {
+        QQmlProperty text(filter, QStringLiteral("filterText"));
+        QElapsedTimer timer;
+        timer.start();
+        text.write(texts.first());
+        const int shown = qobject_cast<QAbstractItemModel *>(filter)->rowCount();
+        const qint64 elapsed = timer.nsecsElapsed();
+        text.write(QString());
+        return shown >= 0 ? elapsed : -1;
+    };
+    Contest folding;
+    const int freshIndex = folding.add(QStringLiteral("first keystroke of a new filter"), [&] {
+        const std::unique_ptr<QObject> fresh = create(rankedQml);
+        return fresh ? firstKey(fresh.get()) : -1;
+    });
+    const int laterIndex = folding.add(QStringLiteral("the same keystroke, rows folded"), [&] {
+        return firstKey(ranked.get());
+    });
+    if (folding.run()) {
+        m_report.add(QStringLiteral("filter %1, all options, first keystroke").arg(rows),
+                     folding.median(freshIndex),
+                     folding.name(laterIndex),
+                     folding.median(laterIndex),
+                     BenchReport::Nanoseconds,
+                     BenchReport::noTarget,
+                     folding.repetitions());
+    }
+
     const auto add = [&](const QString &workload, int ours, int other, double target) {
         m_report.add(workload, contest.median(ours), contest.name(other), contest.median(other), BenchReport::Nanoseconds, target, contest.repetitions());
     };
