@@ -3,6 +3,8 @@
 
 #include "dirmodelwrapper.h"
 
+#include "targeturl.h"
+
 #include <KDirLister>
 #include <KDirModel>
 #include <KFileItem>
@@ -210,6 +212,9 @@ bool DirModelWrapper::trigger(int row, const QString &actionId, const QVariant &
         if (it != argument.constEnd()) {
             target = it->toUrl();
         }
+    }
+    if (!isSafeActionTarget(target)) {
+        return false;
     }
 
     if (actionId.isEmpty() || actionId == QLatin1String("_corvanta_open")) {
