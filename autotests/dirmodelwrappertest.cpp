@@ -168,6 +168,9 @@ private Q_SLOTS:
     void unlistableFolder_data();
     void unlistableFolder();
 
+    void sourceLoops_data();
+    void sourceLoops();
+
 private:
     QAbstractItemModel *createModel(QQmlEngine *engine);
     KCoreDirLister *lister() const;
@@ -752,6 +755,68 @@ void DirModelWrapperTest::unlistableFolder()
     // The model is still usable afterwards.
     QVERIFY(listAndWait(QUrl::fromLocalFile(m_other)));
     QCOMPARE(shownNames(), m_otherNames);
+}
+
+void DirModelWrapperTest::sourceLoops_data()
+{
+    QTest::addColumn<QString>("statements"); // run in QML, with the DirModels first, second and third and a QSortFilterProxyModel plain
+    QTest::addColumn<QString>("secondSource"); // which model second's source is afterwards
+
+    QTest::newRow("itself") << QStringLiteral("first.sourceModel = first") << QStringLiteral("own");
+    QTest::newRow("two DirModels") << QStringLiteral("second.sourceModel = first; first.sourceModel = second") << QStringLiteral("first");
+    QTest::newRow("three DirModels") << QStringLiteral("second.sourceModel = first; third.sourceModel = second; first.sourceModel = third")
+                                     << QStringLiteral("first");
+    QTest::newRow("through a plain proxy") << QStringLiteral("plain.sourceModel = first; first.sourceModel = plain") << QStringLiteral("own");
+    QTest::newRow("plain proxy between two") << QStringLiteral("plain.sourceModel = first; second.sourceModel = plain; first.sourceModel = second")
+                                             << QStringLiteral("plain");
+    // A chain that does not lead back is taken as before.
+    QTest::newRow("DirModel over DirModel") << QStringLiteral("second.sourceModel = first") << QStringLiteral("first");
+}
+
+void DirModelWrapperTest::sourceLoops()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, secondSource);
+
+    QSortFilterProxyModel plain;
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQml 2.15\nimport org.corvanta 1.0\nQtObject {\n"
+        "    property QtObject plain\n"
+        "    property DirModel first: DirModel {}\n"
+        "    property DirModel second: DirModel {}\n"
+        "    property DirModel third: DirModel {}\n"
+        "    function run() { "
+            + statements.toUtf8() + " }\n}\n",
+        QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    root->setProperty("plain", QVariant::fromValue<QObject *>(&plain));
+    auto *first = root->property("first").value<QSortFilterProxyModel *>();
+    auto *second = root->property("second").value<QSortFilterProxyModel *>();
+    QVERIFY(first && second);
+    auto *own = first->findChild<KDirModel *>();
+    auto *secondOwn = second->findChild<KDirModel *>();
+    QVERIFY(own && secondOwn);
+    QCOMPARE(first->sourceModel(), own);
+
+    QSignalSpy completed(own->dirLister(), &KCoreDirLister::listingDirCompleted);
+    first->setProperty("url", QUrl::fromLocalFile(m_other));
+    QVERIFY(completed.wait(ListingTimeout));
+    QAbstractItemModelTester tester(first, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "run"));
+
+    // The loop was refused: the listing is still there and answers.
+    QCOMPARE(first->sourceModel(), own);
+    QCOMPARE(first->property("sourceModel").value<QObject *>(), own);
+    QCOMPARE(first->rowCount(), m_otherNames.size());
+    for (int row = 0; row < first->rowCount(); ++row) {
+        QVERIFY(first->index(row, 0).data(UrlRole).toUrl().isValid());
+    }
+    const QMap<QString, QAbstractItemModel *> models{{QStringLiteral("own"), secondOwn}, {QStringLiteral("first"), first}, {QStringLiteral("plain"), &plain}};
+    QCOMPARE(second->sourceModel(), models.value(secondSource));
+    QCOMPARE(second->rowCount(), secondSource == QLatin1String("own") ? 0 : m_otherNames.size());
 }
 
 SANDBOXED_TEST_MAIN(DirModelWrapperTest)

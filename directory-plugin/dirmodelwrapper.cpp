@@ -3,6 +3,7 @@
 
 #include "dirmodelwrapper.h"
 
+#include "sourcechain.h"
 #include "targeturl.h"
 
 #include <KDirLister>
@@ -181,6 +182,16 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     default:
         return actionList(item);
     }
+}
+
+void DirModelWrapper::setSourceModel(QAbstractItemModel *sourceModel)
+{
+    // QML can set the inherited sourceModel to anything, this model included; a source that
+    // leads back here would send every call round in a circle until the stack overflows.
+    if (reachesModel(sourceModel, this)) {
+        return;
+    }
+    QSortFilterProxyModel::setSourceModel(sourceModel);
 }
 
 QHash<int, QByteArray> DirModelWrapper::roleNames() const
