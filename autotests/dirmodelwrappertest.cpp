@@ -9,6 +9,7 @@
 
 #include <KDirLister>
 #include <KDirModel>
+#include <KDirWatch>
 #include <KFileItem>
 
 #include <QAbstractItemModelTester>
@@ -141,6 +142,38 @@ struct ListingSpies {
 };
 }
 
+// What a handler of urlChanged sees while the signal is being emitted.
+class UrlChangedProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlChangedProbe(QObject *model, KCoreDirLister *lister)
+        : m_model(model)
+        , m_lister(lister)
+    {
+        connect(model, SIGNAL(urlChanged()), this, SLOT(record()));
+    }
+
+    int emissions = 0;
+    QUrl property; // the model's url
+    QUrl listing; // the URL the lister lists
+    bool finished = true; // whether the lister is done
+
+private Q_SLOTS:
+    void record()
+    {
+        ++emissions;
+        property = m_model->property("url").toUrl();
+        listing = m_lister->url();
+        finished = m_lister->isFinished();
+    }
+
+private:
+    QObject *m_model;
+    KCoreDirLister *m_lister;
+};
+
 class DirModelWrapperTest : public QObject
 {
     Q_OBJECT
@@ -170,6 +203,9 @@ private Q_SLOTS:
 
     void sourceLoops_data();
     void sourceLoops();
+    void urlChangedSeesTheNewState_data();
+    void urlChangedSeesTheNewState();
+    void secondModelServedFromCache();
 
 private:
     QAbstractItemModel *createModel(QQmlEngine *engine);
@@ -817,6 +853,70 @@ void DirModelWrapperTest::sourceLoops()
     const QMap<QString, QAbstractItemModel *> models{{QStringLiteral("own"), secondOwn}, {QStringLiteral("first"), first}, {QStringLiteral("plain"), &plain}};
     QCOMPARE(second->sourceModel(), models.value(secondSource));
     QCOMPARE(second->rowCount(), secondSource == QLatin1String("own") ? 0 : m_otherNames.size());
+}
+
+void DirModelWrapperTest::urlChangedSeesTheNewState_data()
+{
+    QTest::addColumn<QUrl>("before");
+    QTest::addColumn<QUrl>("url");
+
+    QTest::newRow("first folder") << QUrl() << QUrl::fromLocalFile(m_other);
+    QTest::newRow("another folder") << QUrl::fromLocalFile(m_listing) << QUrl::fromLocalFile(m_other);
+}
+
+// A handler of urlChanged reads the new URL, and the lister is already listing it.
+void DirModelWrapperTest::urlChangedSeesTheNewState()
+{
+    QFETCH(QUrl, before);
+    QFETCH(QUrl, url);
+
+    if (!before.isEmpty()) {
+        QVERIFY(listAndWait(before));
+    }
+    KCoreDirLister *dirLister = lister();
+    QVERIFY(dirLister);
+    const UrlChangedProbe probe(m_model, dirLister);
+    m_model->setProperty("url", url);
+
+    QCOMPARE(probe.emissions, 1);
+    QCOMPARE(probe.property, url);
+    QCOMPARE(probe.listing, url);
+    QVERIFY(!probe.finished);
+    ListingSpies spies(dirLister);
+    QVERIFY(spies.waitUntilIdle());
+}
+
+// setUrl asks for no forced reload: a folder that another model lists already comes from the
+// lister's cache. With the folder watch stopped, a file added since shows only on a reload.
+void DirModelWrapperTest::secondModelServedFromCache()
+{
+    const QString folder = TestSandbox::current()->filesDir() + QStringLiteral("/cached");
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/listed.txt"), "listed\n");
+    QVERIFY(listAndWait(QUrl::fromLocalFile(folder)));
+    QCOMPARE(shownNames(), QStringList{QStringLiteral("listed.txt")});
+
+    KDirWatch::self()->stopScan();
+    const auto restart = qScopeGuard([] {
+        KDirWatch::self()->startScan(false, false);
+    });
+    writeFile(folder + QStringLiteral("/unseen.txt"), "added while nobody watches\n");
+
+    const std::unique_ptr<QQmlEngine> engine = std::make_unique<QQmlEngine>();
+    std::unique_ptr<QAbstractItemModel> second(createModel(engine.get()));
+    QVERIFY(second);
+    auto *secondLister = second->findChild<KDirModel *>()->dirLister();
+    QSignalSpy completed(secondLister, &KCoreDirLister::listingDirCompleted);
+    second->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(completed.wait(ListingTimeout));
+    // Whatever a reload would bring comes within this time.
+    waitFor(
+        [] {
+            return false;
+        },
+        500);
+    QCOMPARE(second->rowCount(), 1);
+    QCOMPARE(second->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("listed.txt"));
 }
 
 SANDBOXED_TEST_MAIN(DirModelWrapperTest)
