@@ -626,10 +626,19 @@ void IconColorizerTest::unsafeFiles()
         file.write(kind == QLatin1String("empty file") ? QByteArray() : QByteArray("no image in here\n"));
     }
 
-    const FifoReleaser releaser(fifo);
-    QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
-    QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
-    QVERIFY2(!releaser.released(), "the FIFO was opened");
+    {
+        const FifoReleaser releaser(fifo);
+        QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
+        QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
+        QVERIFY2(!releaser.released(), "the FIFO was opened");
+    }
+
+    // Nothing was kept for the name: once it is an image, it has a colour.
+    if (name.startsWith(dir.path())) {
+        QVERIFY(QFileInfo(name).isDir() && !QFileInfo(name).isSymLink() ? QDir(name).removeRecursively() : QFile::remove(name));
+        QVERIFY(filledImage(QColor(0, 160, 0)).save(name, "PNG"));
+        QCOMPARE(colorOf(m_colorizer, name), QColor(0, 160, 0));
+    }
 }
 
 void IconColorizerTest::declaredSize_data()
