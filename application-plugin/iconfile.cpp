@@ -98,19 +98,28 @@ QIcon svgIcon(QBuffer *buffer)
 }
 
 // As Qt's pixmap icon engine reads a file: every image in it, the best size picked later.
+// All of them together get the pixels of one image of the largest size: a small file can
+// hold thousands of large images.
 QIcon rasterIcon(QBuffer *buffer)
 {
     QImageReader reader(buffer);
     QIcon icon;
+    qint64 pixelsLeft = qint64(maxSide) * maxSide;
     for (;;) {
-        if (!isSaneSize(reader.size())) {
+        const QSize size = reader.size();
+        if (!isSaneSize(size) || qint64(size.width()) * size.height() > pixelsLeft) {
             break;
         }
         QImage image;
         if (!reader.read(&image)) {
             break;
         }
+        pixelsLeft -= qint64(size.width()) * size.height();
         icon.addPixmap(QPixmap::fromImage(image));
+        // Qt's engine goes on only while the reader says that another image follows.
+        if (!reader.jumpToNextImage()) {
+            break;
+        }
     }
     return icon;
 }
