@@ -3,6 +3,9 @@
 
 #include "iconcolorizer.h"
 
+#include "iconfile.h"
+
+#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -29,6 +32,21 @@ constexpr int bucketIndex(QRgb pixel)
 
 // Alpha above 128: as an unsigned number the pixel is then above 0x80FFFFFF.
 constexpr QRgb maxSkippedPixel = 0x80FFFFFF;
+
+// A name comes from QML, and often from a file in a listed folder (a .desktop file's Icon=).
+// QIcon::fromTheme opens an absolute name itself, by name: a FIFO there blocks the thread for
+// good. A name with a slash never reaches it; iconFromFile reads absolute paths safely, and a
+// relative path, which would climb out of the theme's folders, names no icon.
+QIcon iconForName(const QString &name)
+{
+    if (!name.contains(QLatin1Char('/'))) {
+        return QIcon::fromTheme(name);
+    }
+    if (!QDir::isAbsolutePath(name)) {
+        return {};
+    }
+    return iconFromFile(name);
+}
 
 // An invalid colour when there is nothing to measure.
 QColor measure(const QIcon &icon)
@@ -125,7 +143,7 @@ QColor IconColorizer::dominantColor(const QVariant &iconVariant)
         return *cached;
     }
     if (isThemeName) {
-        icon = QIcon::fromTheme(key);
+        icon = iconForName(key);
     }
 
     // Failures are not kept: the theme may provide the icon later.

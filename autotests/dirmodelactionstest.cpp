@@ -15,9 +15,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -112,6 +114,76 @@ QString describe(const QList<ClosedDialog> &dialogs)
 }
 }
 
+// Qt's object hooks, the ones debugging tools use to see every QObject: the slots for "object
+// created" and "object destroyed" (qhooks_p.h, the same since Qt 5.4). trigger()'s jobs have
+// no parent, so nothing else finds them.
+extern Q_CORE_EXPORT quintptr qtHookData[];
+
+namespace
+{
+constexpr int hookDataSize = 1;
+constexpr int addObjectHook = 3;
+constexpr int removeObjectHook = 4;
+
+// The QObjects created since the watch began and not yet destroyed.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        current() = this;
+        qtHookData[addObjectHook] = reinterpret_cast<quintptr>(&added);
+        qtHookData[removeObjectHook] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[addObjectHook] = 0;
+        qtHookData[removeObjectHook] = 0;
+        current() = nullptr;
+    }
+    LiveObjects(const LiveObjects &) = delete;
+    LiveObjects &operator=(const LiveObjects &) = delete;
+
+    static bool available()
+    {
+        return qtHookData[hookDataSize] > quintptr(removeObjectHook);
+    }
+
+    // Called under the lock: an object being destroyed waits in its hook, so it is still there.
+    int count(const char *className)
+    {
+        const QMutexLocker locker(&m_mutex);
+        return int(std::count_if(m_objects.cbegin(), m_objects.cend(), [className](const QObject *object) {
+            return object->inherits(className);
+        }));
+    }
+
+private:
+    static LiveObjects *&current()
+    {
+        static LiveObjects *live = nullptr;
+        return live;
+    }
+    static void added(QObject *object)
+    {
+        if (LiveObjects *live = current()) {
+            const QMutexLocker locker(&live->m_mutex);
+            live->m_objects.insert(object);
+        }
+    }
+    static void removed(QObject *object)
+    {
+        if (LiveObjects *live = current()) {
+            const QMutexLocker locker(&live->m_mutex);
+            live->m_objects.remove(object);
+        }
+    }
+
+    QMutex m_mutex;
+    QSet<QObject *> m_objects;
+};
+}
+
 class DirModelActionsTest : public QObject
 {
     Q_OBJECT
@@ -137,6 +209,7 @@ private Q_SLOTS:
 
     void executableScriptIsOpenedAsText();
     void binaryIsNotLaunched();
+    void jobsDeleteThemselves();
 
 private:
     QString path(const QString &name) const;
@@ -768,6 +841,34 @@ void DirModelActionsTest::binaryIsNotLaunched()
     QTest::qWait(quietPeriod);
     QVERIFY(!QFileInfo::exists(path(program) + QStringLiteral(".ran")));
     QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+}
+
+// Jobs have no parent and nothing keeps them: each must delete itself when it has finished.
+void DirModelActionsTest::jobsDeleteThemselves()
+{
+    QVERIFY(LiveObjects::available());
+    const QString a = QStringLiteral("a.txt");
+    const QString trashed = QStringLiteral("jobs.txt");
+    QVERIFY(writeFile(path(trashed), "trashed by the job test\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(trashed) >= 0, waitTimeout);
+    const int row = rowOf(a);
+    const int trashRow = rowOf(trashed);
+    QVERIFY(row >= 0);
+
+    LiveObjects live;
+    for (const QString &actionId : {QStringLiteral("_corvanta_open"), QStringLiteral("_corvanta_open_containing")}) {
+        bool answer = false;
+        QVERIFY(callTrigger(row, actionId, argumentFor(a), answer));
+        QVERIFY(answer);
+    }
+    bool answer = false;
+    QVERIFY(callTrigger(trashRow, QStringLiteral("_corvanta_trash"), argumentFor(trashed), answer));
+    QVERIFY(answer);
+    QVERIFY(live.count("KJob") >= 3);
+
+    QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded().size(), 2, waitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + trashed), waitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(live.count("KJob"), 0, waitTimeout);
 }
 
 SANDBOXED_TEST_MAIN(DirModelActionsTest)

@@ -9,6 +9,7 @@
 
 #include <KDirLister>
 #include <KDirModel>
+#include <KDirWatch>
 #include <KFileItem>
 
 #include <QAbstractItemModelTester>
@@ -141,6 +142,38 @@ struct ListingSpies {
 };
 }
 
+// What a handler of urlChanged sees while the signal is being emitted.
+class UrlChangedProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlChangedProbe(QObject *model, KCoreDirLister *lister)
+        : m_model(model)
+        , m_lister(lister)
+    {
+        connect(model, SIGNAL(urlChanged()), this, SLOT(record()));
+    }
+
+    int emissions = 0;
+    QUrl property; // the model's url
+    QUrl listing; // the URL the lister lists
+    bool finished = true; // whether the lister is done
+
+private Q_SLOTS:
+    void record()
+    {
+        ++emissions;
+        property = m_model->property("url").toUrl();
+        listing = m_lister->url();
+        finished = m_lister->isFinished();
+    }
+
+private:
+    QObject *m_model;
+    KCoreDirLister *m_lister;
+};
+
 class DirModelWrapperTest : public QObject
 {
     Q_OBJECT
@@ -167,6 +200,12 @@ private Q_SLOTS:
     void followsChangesOnDisk();
     void unlistableFolder_data();
     void unlistableFolder();
+
+    void sourceLoops_data();
+    void sourceLoops();
+    void urlChangedSeesTheNewState_data();
+    void urlChangedSeesTheNewState();
+    void secondModelServedFromCache();
 
 private:
     QAbstractItemModel *createModel(QQmlEngine *engine);
@@ -752,6 +791,132 @@ void DirModelWrapperTest::unlistableFolder()
     // The model is still usable afterwards.
     QVERIFY(listAndWait(QUrl::fromLocalFile(m_other)));
     QCOMPARE(shownNames(), m_otherNames);
+}
+
+void DirModelWrapperTest::sourceLoops_data()
+{
+    QTest::addColumn<QString>("statements"); // run in QML, with the DirModels first, second and third and a QSortFilterProxyModel plain
+    QTest::addColumn<QString>("secondSource"); // which model second's source is afterwards
+
+    QTest::newRow("itself") << QStringLiteral("first.sourceModel = first") << QStringLiteral("own");
+    QTest::newRow("two DirModels") << QStringLiteral("second.sourceModel = first; first.sourceModel = second") << QStringLiteral("first");
+    QTest::newRow("three DirModels") << QStringLiteral("second.sourceModel = first; third.sourceModel = second; first.sourceModel = third")
+                                     << QStringLiteral("first");
+    QTest::newRow("through a plain proxy") << QStringLiteral("plain.sourceModel = first; first.sourceModel = plain") << QStringLiteral("own");
+    QTest::newRow("plain proxy between two") << QStringLiteral("plain.sourceModel = first; second.sourceModel = plain; first.sourceModel = second")
+                                             << QStringLiteral("plain");
+    // A chain that does not lead back is taken as before.
+    QTest::newRow("DirModel over DirModel") << QStringLiteral("second.sourceModel = first") << QStringLiteral("first");
+}
+
+void DirModelWrapperTest::sourceLoops()
+{
+    QFETCH(QString, statements);
+    QFETCH(QString, secondSource);
+
+    QSortFilterProxyModel plain;
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQml 2.15\nimport org.corvanta 1.0\nQtObject {\n"
+        "    property QtObject plain\n"
+        "    property DirModel first: DirModel {}\n"
+        "    property DirModel second: DirModel {}\n"
+        "    property DirModel third: DirModel {}\n"
+        "    function run() { "
+            + statements.toUtf8() + " }\n}\n",
+        QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    root->setProperty("plain", QVariant::fromValue<QObject *>(&plain));
+    auto *first = root->property("first").value<QSortFilterProxyModel *>();
+    auto *second = root->property("second").value<QSortFilterProxyModel *>();
+    QVERIFY(first && second);
+    auto *own = first->findChild<KDirModel *>();
+    auto *secondOwn = second->findChild<KDirModel *>();
+    QVERIFY(own && secondOwn);
+    QCOMPARE(first->sourceModel(), own);
+
+    QSignalSpy completed(own->dirLister(), &KCoreDirLister::listingDirCompleted);
+    first->setProperty("url", QUrl::fromLocalFile(m_other));
+    QVERIFY(completed.wait(ListingTimeout));
+    QAbstractItemModelTester tester(first, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "run"));
+
+    // The loop was refused: the listing is still there and answers.
+    QCOMPARE(first->sourceModel(), own);
+    QCOMPARE(first->property("sourceModel").value<QObject *>(), own);
+    QCOMPARE(first->rowCount(), m_otherNames.size());
+    for (int row = 0; row < first->rowCount(); ++row) {
+        QVERIFY(first->index(row, 0).data(UrlRole).toUrl().isValid());
+    }
+    const QMap<QString, QAbstractItemModel *> models{{QStringLiteral("own"), secondOwn}, {QStringLiteral("first"), first}, {QStringLiteral("plain"), &plain}};
+    QCOMPARE(second->sourceModel(), models.value(secondSource));
+    QCOMPARE(second->rowCount(), secondSource == QLatin1String("own") ? 0 : m_otherNames.size());
+}
+
+void DirModelWrapperTest::urlChangedSeesTheNewState_data()
+{
+    QTest::addColumn<QUrl>("before");
+    QTest::addColumn<QUrl>("url");
+
+    QTest::newRow("first folder") << QUrl() << QUrl::fromLocalFile(m_other);
+    QTest::newRow("another folder") << QUrl::fromLocalFile(m_listing) << QUrl::fromLocalFile(m_other);
+}
+
+// A handler of urlChanged reads the new URL, and the lister is already listing it.
+void DirModelWrapperTest::urlChangedSeesTheNewState()
+{
+    QFETCH(QUrl, before);
+    QFETCH(QUrl, url);
+
+    if (!before.isEmpty()) {
+        QVERIFY(listAndWait(before));
+    }
+    KCoreDirLister *dirLister = lister();
+    QVERIFY(dirLister);
+    const UrlChangedProbe probe(m_model, dirLister);
+    m_model->setProperty("url", url);
+
+    QCOMPARE(probe.emissions, 1);
+    QCOMPARE(probe.property, url);
+    QCOMPARE(probe.listing, url);
+    QVERIFY(!probe.finished);
+    ListingSpies spies(dirLister);
+    QVERIFY(spies.waitUntilIdle());
+}
+
+// setUrl asks for no forced reload: a folder that another model lists already comes from the
+// lister's cache. With the folder watch stopped, a file added since shows only on a reload.
+void DirModelWrapperTest::secondModelServedFromCache()
+{
+    const QString folder = TestSandbox::current()->filesDir() + QStringLiteral("/cached");
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/listed.txt"), "listed\n");
+    QVERIFY(listAndWait(QUrl::fromLocalFile(folder)));
+    QCOMPARE(shownNames(), QStringList{QStringLiteral("listed.txt")});
+
+    KDirWatch::self()->stopScan();
+    const auto restart = qScopeGuard([] {
+        KDirWatch::self()->startScan(false, false);
+    });
+    writeFile(folder + QStringLiteral("/unseen.txt"), "added while nobody watches\n");
+
+    const std::unique_ptr<QQmlEngine> engine = std::make_unique<QQmlEngine>();
+    std::unique_ptr<QAbstractItemModel> second(createModel(engine.get()));
+    QVERIFY(second);
+    auto *secondLister = second->findChild<KDirModel *>()->dirLister();
+    QSignalSpy completed(secondLister, &KCoreDirLister::listingDirCompleted);
+    second->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(completed.wait(ListingTimeout));
+    // Whatever a reload would bring comes within this time.
+    waitFor(
+        [] {
+            return false;
+        },
+        500);
+    QCOMPARE(second->rowCount(), 1);
+    QCOMPARE(second->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("listed.txt"));
 }
 
 SANDBOXED_TEST_MAIN(DirModelWrapperTest)

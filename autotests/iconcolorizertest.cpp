@@ -6,13 +6,21 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -107,6 +115,94 @@ QObject *singletonOf(QQmlEngine *engine, QString *errors)
     return root ? root->property("colorizer").value<QObject *>() : nullptr;
 }
 
+// Opens the FIFO at the path for writing, over and over, while it lives. A reader blocked in
+// open() on it is thereby released (and then reads an empty file), so a call that opens the
+// FIFO returns instead of hanging the test, and the test learns that it was opened.
+class FifoReleaser
+{
+public:
+    explicit FifoReleaser(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] {
+            run();
+        })
+    {
+    }
+    ~FifoReleaser()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    FifoReleaser(const FifoReleaser &) = delete;
+    FifoReleaser &operator=(const FifoReleaser &) = delete;
+
+    bool released() const
+    {
+        return m_released;
+    }
+
+private:
+    void run()
+    {
+        while (!m_done) {
+            // Without a reader this fails at once (ENXIO): it never blocks.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                m_released = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    QByteArray m_path;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
+};
+
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void appendBigEndian(QByteArray &data, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        data.append(char((value >> shift) & 0xFF));
+    }
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &content)
+{
+    QByteArray chunk;
+    appendBigEndian(chunk, quint32(content.size()));
+    const QByteArray typed = QByteArray(type) + content;
+    chunk.append(typed);
+    appendBigEndian(chunk, crc32Of(typed));
+    return chunk;
+}
+
+// A real PNG of a black 1-bit image: small on disk whatever size its header declares.
+QByteArray blackPng(quint32 width, quint32 height)
+{
+    QByteArray header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header.append("\x01\x00\x00\x00\x00", 5); // bit depth 1, greyscale, deflate, no filter, no interlace
+    const QByteArray rows(qsizetype(height) * qsizetype(1 + (width + 7) / 8), '\0');
+    // qCompress puts the length in front of the zlib stream.
+    const QByteArray compressed = qCompress(rows).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", compressed) + pngChunk("IEND", QByteArray());
+}
+
 QString colorText(const QColor &color)
 {
     return color.name(QColor::HexArgb);
@@ -134,6 +230,15 @@ private Q_SLOTS:
     void namesAndIconsShareKeys();
     void realTheme_data();
     void realTheme();
+    void mixedCaseNames();
+    void relativePaths_data();
+    void relativePaths();
+    void unsafeFiles_data();
+    void unsafeFiles();
+    void declaredSize_data();
+    void declaredSize();
+    void realIconByPath_data();
+    void realIconByPath();
 
 private:
     void useTestTheme(const QString &theme = QStringLiteral("fenndorivaltest"));
@@ -216,6 +321,9 @@ void IconColorizerTest::pixels_data()
 
     QTest::newRow("alpha 128 not counted, 129 counted")
         << pixelsImage(repeated(QColor(255, 0, 0, 128), 10) + repeated(QColor(0, 0, 255, 129), 1)) << QColor(0, 0, 255);
+    // 0x80FFFFFF itself, the largest skipped value.
+    QTest::newRow("white of alpha 128 not counted") << pixelsImage(repeated(QColor(255, 255, 255, 128), 10) + repeated(QColor(0, 0, 255), 1))
+                                                    << QColor(0, 0, 255);
     QTest::newRow("only alpha 128") << filledImage(QColor(255, 0, 0, 128)) << QColor(Qt::transparent);
     QTest::newRow("transparent") << transparentImage(64, 64) << QColor(Qt::transparent);
     // Channels as stored, not premultiplied, and the result opaque.
@@ -225,6 +333,9 @@ void IconColorizerTest::pixels_data()
     // 20 pixels: 3 of them are significant.
     QTest::newRow("two significant buckets") << pixelsImage(repeated(red, 15) + repeated(green, 3) + repeated(blue, 2)) << red;
     QTest::newRow("three significant buckets") << pixelsImage(repeated(red, 14) + repeated(green, 3) + repeated(blue, 3)) << QColor(Qt::white);
+    // 17 pixels: int(2.55) = 2 of them are significant, not 3 (rounded) nor 1.
+    QTest::newRow("threshold 2 at 17 pixels") << pixelsImage(repeated(red, 13) + repeated(green, 2) + repeated(blue, 2)) << QColor(Qt::white);
+    QTest::newRow("1 pixel below threshold at 17") << pixelsImage(repeated(red, 14) + repeated(green, 2) + repeated(blue, 1)) << red;
     QTest::newRow("three pixels, three buckets") << pixelsImage({red, green, blue}) << QColor(Qt::white);
     // The average is over the dominant bucket only.
     QTest::newRow("dominant bucket averaged") << pixelsImage(repeated(QColor(224, 0, 0), 6) + repeated(QColor(255, 31, 31), 6) + repeated(blue, 8))
@@ -238,6 +349,28 @@ void IconColorizerTest::pixels_data()
     spread += repeated(QColor(0, 64, 0), 10);
     spread += repeated(QColor(0, 255, 255), 12);
     QTest::newRow("many small buckets") << pixelsImage(spread) << QColor(0, 255, 255);
+
+    // Rows follow the height, columns the width. 64 x 60: rows 3 to 56, columns 3 to 59; the
+    // blue line in row 58 lies outside, the red column 58 inside.
+    QImage wide = transparentImage(64, 60);
+    for (int x = 3; x < 51; ++x) {
+        wide.setPixelColor(x, 58, blue);
+    }
+    for (int y = 10; y < 21; ++y) {
+        wide.setPixelColor(58, y, red);
+    }
+    QTest::newRow("64 x 60 window") << wide << red;
+    QTest::newRow("60 x 64 window") << wide.transformed(QTransform(0, 1, 1, 0, 0, 0)) << red;
+    // 64 x 40: the window starts at row 2 (of the height), at column 3 (of the width).
+    QImage low = transparentImage(64, 40);
+    for (int x = 3; x < 21; ++x) {
+        low.setPixelColor(x, 2, red);
+    }
+    for (int y = 3; y < 32; ++y) {
+        low.setPixelColor(2, y, blue);
+    }
+    QTest::newRow("64 x 40 first row") << low << red;
+    QTest::newRow("40 x 64 first column") << low.transformed(QTransform(0, 1, 1, 0, 0, 0)) << red;
 
     QTest::newRow("1 pixel high") << filledImage(red, 64, 1) << QColor(Qt::transparent);
     QTest::newRow("1 pixel wide") << filledImage(red, 1, 64) << QColor(Qt::transparent);
@@ -414,6 +547,163 @@ void IconColorizerTest::realTheme()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(QString::fromLatin1(child.readAllStandardOutput().trimmed()), colorText(color));
+}
+
+void IconColorizerTest::mixedCaseNames()
+{
+    useTestTheme();
+    QVERIFY(writeThemeIcon(QStringLiteral("fenndorival-case"), QColor(255, 0, 0)));
+    QVERIFY(writeThemeIcon(QStringLiteral("Fenndorival-Case"), QColor(0, 0, 255)));
+
+    // Names are looked up and kept exactly as given.
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("fenndorival-case")), QColor(255, 0, 0));
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("Fenndorival-Case")), QColor(0, 0, 255));
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("FENNDORIVAL-CASE")), QColor(Qt::transparent));
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("fenndorival-case")), QColor(255, 0, 0));
+}
+
+void IconColorizerTest::relativePaths_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // From <theme>/apps/64 up to an icon beside the theme.
+    QTest::newRow("climbing out of the theme") << QStringLiteral("../../../outside/fenndorival-outside");
+    QTest::newRow("dot slash") << QStringLiteral("./fenndorival-inside");
+}
+
+void IconColorizerTest::relativePaths()
+{
+    QFETCH(QString, name);
+
+    useTestTheme();
+    QVERIFY(writeThemeIcon(QStringLiteral("fenndorival-inside"), QColor(255, 0, 0)));
+    QVERIFY(QDir().mkpath(m_themes->filePath(QStringLiteral("outside"))));
+    QVERIFY(filledImage(QColor(255, 0, 0)).save(m_themes->filePath(QStringLiteral("outside/fenndorival-outside.png")), "PNG"));
+    QIcon::setThemeSearchPaths(QIcon::themeSearchPaths());
+    // The theme lookup itself would follow the path to an image.
+    QVERIFY(!QIcon::fromTheme(name).isNull());
+
+    QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
+}
+
+void IconColorizerTest::unsafeFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    for (const char *kind : {"fifo", "symlink to a fifo", "folder", "/dev/zero", "symlink to /dev/zero", "/dev/null", "empty file", "not an image"}) {
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+}
+
+// Names that must give transparent without blocking: a FIFO blocks open() until a writer comes.
+void IconColorizerTest::unsafeFiles()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("icon.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QString name;
+    if (kind == QLatin1String("fifo")) {
+        name = fifo;
+    } else if (kind == QLatin1String("symlink to a fifo")) {
+        name = dir.filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::link(fifo, name));
+    } else if (kind == QLatin1String("folder")) {
+        name = dir.filePath(QStringLiteral("folder.png"));
+        QVERIFY(QDir().mkpath(name));
+    } else if (kind == QLatin1String("symlink to /dev/zero")) {
+        name = dir.filePath(QStringLiteral("zero.png"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        name = kind;
+    } else {
+        name = dir.filePath(QStringLiteral("file.png"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kind == QLatin1String("empty file") ? QByteArray() : QByteArray("no image in here\n"));
+    }
+
+    {
+        const FifoReleaser releaser(fifo);
+        QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
+        QCOMPARE(colorOf(m_colorizer, name), QColor(Qt::transparent));
+        QVERIFY2(!releaser.released(), "the FIFO was opened");
+    }
+
+    // Nothing was kept for the name: once it is an image, it has a colour.
+    if (name.startsWith(dir.path())) {
+        QVERIFY(QFileInfo(name).isDir() && !QFileInfo(name).isSymLink() ? QDir(name).removeRecursively() : QFile::remove(name));
+        QVERIFY(filledImage(QColor(0, 160, 0)).save(name, "PNG"));
+        QCOMPARE(colorOf(m_colorizer, name), QColor(0, 160, 0));
+    }
+}
+
+void IconColorizerTest::declaredSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QColor>("color");
+
+    // A 2 MB file that asks for 23000 x 23000 pixels (2 GiB decoded) is not decoded.
+    QTest::newRow("23000 x 23000") << 23000 << 23000 << QColor(Qt::transparent);
+    QTest::newRow("4097 wide") << 4097 << 2048 << QColor(Qt::transparent);
+    QTest::newRow("4097 high") << 2048 << 4097 << QColor(Qt::transparent);
+    QTest::newRow("4096 x 2048") << 4096 << 2048 << QColor(Qt::black);
+    QTest::newRow("64 x 64") << 64 << 64 << QColor(Qt::black);
+}
+
+void IconColorizerTest::declaredSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QColor, color);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("black.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(blackPng(quint32(width), quint32(height)));
+    file.close();
+    // The file is a real image of that size.
+    QCOMPARE(QImageReader(path).size(), QSize(width, height));
+
+    QCOMPARE(colorOf(m_colorizer, path), color);
+}
+
+void IconColorizerTest::realIconByPath_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // Applications name such files in their .desktop files.
+    for (const char *path : {"/usr/share/icons/breeze/apps/48/utilities-terminal.svg",
+                             "/usr/share/icons/breeze/places/64/folder.svg",
+                             "/usr/share/icons/Adwaita/48x48/places/folder.png",
+                             "/usr/share/icons/Adwaita/512x512/places/folder.png",
+                             "/usr/share/pixmaps/debian-logo.png",
+                             "/usr/share/pixmaps/python3.xpm"}) {
+        QTest::newRow(path) << QString::fromLatin1(path);
+    }
+}
+
+void IconColorizerTest::realIconByPath()
+{
+    QFETCH(QString, path);
+
+    if (!QFileInfo(path).isFile()) {
+        QSKIP("not installed here");
+    }
+    // The colour of the icon that Qt makes of the file itself, as an icon value.
+    const QIcon icon(path);
+    QVERIFY(!icon.isNull());
+    const QColor expected = colorOf(m_colorizer, QVariant::fromValue(icon));
+    QVERIFY(expected.isValid());
+    QCOMPARE(expected.alpha(), 255);
+
+    QCOMPARE(colorOf(m_colorizer, path), expected);
 }
 
 // `--color-of THEME NAME` prints the colour of a theme icon and exits: realTheme compares it

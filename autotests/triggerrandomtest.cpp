@@ -16,15 +16,19 @@
 #include <KDirModel>
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -117,6 +121,45 @@ QStringList snapshot()
     return state;
 }
 
+// Every entry below the trash's files and info folders, with its size and, for a file, its content.
+QStringList trashSnapshot()
+{
+    QStringList state;
+    const QString trash = QFileInfo(TestSandbox::current()->trashFilesDir()).path();
+    for (const char *sub : {"/files", "/info"}) {
+        QDirIterator it(trash + QLatin1String(sub), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            const QByteArray content = !it.fileInfo().isDir() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<folder>");
+            state.append(path + QLatin1Char(' ') + QString::fromUtf8(content.toBase64()));
+        }
+    }
+    state.sort();
+    return state;
+}
+
+// Which targets trigger() acts on, told without the plugin's own code: a URL with a scheme;
+// for a file URL no host but localhost and an absolute path that QDir::cleanPath leaves as it
+// is (one trailing slash aside), other than the root.
+bool acceptedTarget(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        return false;
+    }
+    if (!url.isLocalFile()) {
+        return true;
+    }
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) {
+        return false;
+    }
+    QString path = url.path(QUrl::FullyDecoded);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return !path.contains(QChar(0)) && path.startsWith(QLatin1Char('/')) && path != QLatin1String("/") && QDir::cleanPath(path) == path;
+}
+
 // QTest cuts long messages: the calls of a failed round go out line by line.
 void printCalls(int round, const QStringList &log)
 {
@@ -144,8 +187,11 @@ class TriggerRandomTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void randomCalls();
-    void unsafeTrashTargets_data();
-    void unsafeTrashTargets();
+    void refusedTargets_data();
+    void refusedTargets();
+    void refusedFromJavaScript();
+    void acceptedTargets_data();
+    void acceptedTargets();
     void cleanupTestCase();
 
 private:
@@ -156,6 +202,8 @@ private:
     bool trigger(const Call &call);
     void relist();
     void settle();
+    void plantTargets();
+    void verifyRefused(const QVariantList &arguments, const std::function<bool(const QString &, const QVariant &)> &call);
 
     QRandomGenerator m_random;
     int m_relistings = 0;
@@ -201,6 +249,16 @@ void TriggerRandomTest::initTestCase()
     QTRY_COMPARE(m_model->rowCount(), 1);
     QVERIFY(trigger({0, QStringLiteral("_corvanta_trash"), QVariant(), QString()}));
     QTRY_VERIFY(QFile::exists(TestSandbox::current()->trashFilesDir() + QStringLiteral("/first.txt")));
+    QTRY_COMPARE(m_model->rowCount(), 0);
+    // Trashed before the cases run: whatever they do, these must stay in the trash.
+    QVERIFY(QDir().mkpath(QFileInfo(warmUp).path() + QStringLiteral("/old folder")));
+    QFile old(QFileInfo(warmUp).path() + QStringLiteral("/old folder/old.txt"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("trashed long ago\n");
+    old.close();
+    QTRY_COMPARE(m_model->rowCount(), 1);
+    QVERIFY(trigger({0, QStringLiteral("_corvanta_trash"), QVariant(), QString()}));
+    QTRY_VERIFY(QFile::exists(TestSandbox::current()->trashFilesDir() + QStringLiteral("/old folder/old.txt")));
     QTRY_COMPARE(m_model->rowCount(), 0);
     QDir(QFileInfo(warmUp).path()).removeRecursively();
     QVERIFY(m_watchdog->takeClosed().isEmpty());
@@ -410,7 +468,6 @@ void TriggerRandomTest::randomCalls()
     int jobs = 0;
     int dialogs = 0;
     int staleRounds = 0;
-    int unsafeMoves = 0;
 
     for (int round = 0; round < rounds; ++round) {
         plant(round);
@@ -425,7 +482,6 @@ void TriggerRandomTest::randomCalls()
         QSet<QString> claimed; // trashed by a call: may be gone
         QSet<QString> opened; // local paths that an open call named
         bool stale = false;
-        QSet<QString> unsafeTrash; // sentinels named by a trash call through a file URL with a host or a relative path
         for (int i = 0; i < callsPerRound; ++i) {
             const Call call = randomCall();
             log.append(call.description);
@@ -439,25 +495,14 @@ void TriggerRandomTest::randomCalls()
                     target = map.value(QStringLiteral("url")).toUrl();
                 }
             }
-            const bool acts = rowInRange && rowUrl.isValid();
+            const bool acts = rowInRange && rowUrl.isValid() && acceptedTarget(target);
             const bool isOpen = call.actionId.isEmpty() || call.actionId == QLatin1String("_corvanta_open");
             const bool isOpenContaining = call.actionId == QLatin1String("_corvanta_open_containing");
             const bool isTrash = call.actionId == QLatin1String("_corvanta_trash");
             const bool isProperties = call.actionId == QLatin1String("_corvanta_properties");
-            // KIO acts on the path of a file URL: it drops a host (file://otherhost/a is the
-            // local /a) and resolves a relative path against the working folder (file:a is
-            // ./a). The URL is passed on as it is, so that local file is what the call names;
-            // unsafeTrashTargets() shows both.
-            QString targetPath;
-            if (target.isLocalFile() && !target.path().isEmpty()) {
-                const QString path = target.path();
-                targetPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
-            }
-            const bool localTarget = !targetPath.isEmpty();
-            const bool plainTarget = localTarget && target.host().isEmpty() && QDir::isAbsolutePath(target.path());
-            if (acts && isTrash && localTarget && !plainTarget && m_sentinels.contains(targetPath)) {
-                unsafeTrash.insert(targetPath);
-            }
+            // An accepted file URL names its local path exactly: no host, nothing relative.
+            const bool localTarget = target.isLocalFile();
+            const QString targetPath = localTarget ? QDir::cleanPath(target.path()) : QString();
 
             if (acts && isTrash && localTarget) {
                 // KIO announces the removal under the URL it was given; the lister knows the
@@ -487,13 +532,13 @@ void TriggerRandomTest::randomCalls()
                     ++propertiesDialogs;
                     // A properties dialog only ever shows the call's target.
                     QVERIFY2(acts && isProperties, qPrintable(call.description));
-                    if (plainTarget) {
+                    if (localTarget) {
                         QCOMPARE(QDir::cleanPath(dialog.propertiesUrl.path()), targetPath);
                     }
                 }
             }
             dialogs += closed.size();
-            if (acts && isProperties && plainTarget && !target.hasQuery() && !target.hasFragment()) {
+            if (acts && isProperties && localTarget && !target.hasQuery() && !target.hasFragment()) {
                 QVERIFY2(propertiesDialogs == 1, qPrintable(call.description));
             }
             QTest::qWait(5);
@@ -536,9 +581,6 @@ void TriggerRandomTest::randomCalls()
         if (!problems.isEmpty()) {
             printCalls(round, log);
         }
-        for (const QString &path : std::as_const(unsafeTrash)) {
-            unsafeMoves += !QFileInfo::exists(path);
-        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
         // The listing follows what the jobs did.
@@ -561,48 +603,188 @@ void TriggerRandomTest::randomCalls()
     }
     qInfo("%d calls, %d jobs started, %d dialogs closed", rounds * callsPerRound, jobs, dialogs);
     qInfo("%d rounds read the folder again after a trash call with an other spelling of a URL", staleRounds);
-    qInfo("%d local files trashed through a file URL with a host or a relative path", unsafeMoves);
 }
 
-void TriggerRandomTest::unsafeTrashTargets_data()
+// Beside the listed folder: its entries, a folder inside it, and files that a target naming
+// something else must not reach (one in the working folder, one beside the listing).
+void TriggerRandomTest::plantTargets()
 {
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("victim");
-
-    const QString files = filesDir();
-    QTest::newRow("relative file URL") << QStringLiteral("file:victim.txt") << files + QStringLiteral("/cwd/victim.txt");
-    QTest::newRow("file URL naming another host") << QStringLiteral("file://otherhost%1/unsafe/victim.txt").arg(files)
-                                                  << files + QStringLiteral("/unsafe/victim.txt");
-}
-
-// What randomCalls() counts, one case each: the URL names no local file, yet KIO trashes one.
-void TriggerRandomTest::unsafeTrashTargets()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, victim);
-
-    const QString listed = filesDir() + QStringLiteral("/unsafe/listed");
-    QDir().mkpath(listed);
-    for (const QString &path : QStringList{listed + QStringLiteral("/row.txt"), victim}) {
+    // The listed folder itself stays: a folder deleted under the lister is no longer listed.
+    const QString targets = filesDir() + QStringLiteral("/targets");
+    for (const QString &relative : {QStringLiteral("targets/listed/row.txt"),
+                                    QStringLiteral("targets/listed/sub/inner.txt"),
+                                    QStringLiteral("targets/victim.txt"),
+                                    QStringLiteral("cwd/victim.txt")}) {
+        const QString path = filesDir() + QLatin1Char('/') + relative;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("still here\n");
+        file.write("still here: " + relative.toUtf8() + '\n');
     }
-    m_model->setProperty("url", QUrl::fromLocalFile(listed));
-    QTRY_COMPARE(m_model->rowCount(), 1);
-
-    QVERIFY(trigger({0, QStringLiteral("_corvanta_trash"), QVariantMap{{QStringLiteral("url"), QUrl(url)}}, QString()}));
-    // Gone within milliseconds when it goes; the wait is long only when nothing happens.
-    (void)QTest::qWaitFor(
-        [&] {
-            return !QFile::exists(victim);
-        },
-        10000);
-    QEXPECT_FAIL("", "KIO acts on the local path of any file URL, and trigger passes the URL on unchecked", Continue);
-    QVERIFY(QFile::exists(victim));
-    QVERIFY(QFile::exists(listed + QStringLiteral("/row.txt")));
-    QFile::remove(victim);
+    m_model->setProperty("url", QUrl::fromLocalFile(targets + QStringLiteral("/listed")));
+    QTRY_COMPARE_WITH_TIMEOUT(rowNames(m_model.get()), (QStringList{QStringLiteral("row.txt"), QStringLiteral("sub")}), quietTimeout);
+    TestSandbox::current()->clearRecorded();
     m_watchdog->takeClosed();
+}
+
+// Every action with each argument: all answer false, and after a while nothing at all has
+// changed: files, trash (entries and their .trashinfo), clipboard, recorder, dialogs.
+void TriggerRandomTest::verifyRefused(const QVariantList &arguments, const std::function<bool(const QString &, const QVariant &)> &call)
+{
+    const QString clipboardText = QStringLiteral("clipboard before the refused calls");
+    QGuiApplication::clipboard()->setText(clipboardText);
+    const QStringList filesBefore = snapshot();
+    const QStringList trashBefore = trashSnapshot();
+    QVERIFY(trashBefore.size() >= 4);
+
+    for (const QVariant &argument : arguments) {
+        for (const char *id : realIds) {
+            QVERIFY2(!call(QString::fromLatin1(id), argument), qPrintable(QStringLiteral("%1 with %2").arg(QLatin1String(id), describe(argument))));
+        }
+    }
+    // A job started by mistake moves a file within milliseconds; a dialog shows at once.
+    QTest::qWait(1000);
+    QCOMPARE(snapshot(), filesBefore);
+    QCOMPARE(trashSnapshot(), trashBefore);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardText);
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QVERIFY2(closed.isEmpty(), qPrintable(closed.isEmpty() ? QString() : closed.first().className + QLatin1Char(' ') + closed.first().title));
+}
+
+void TriggerRandomTest::refusedTargets_data()
+{
+    QTest::addColumn<QString>("url");
+
+    const QString listed = QStringLiteral("file://") + filesDir() + QStringLiteral("/targets/listed");
+    // A path ending in ".." or "." made KIO's trash worker delete Trash/files/.. (the trash)
+    // or Trash/files/. (every trashed file).
+    QTest::newRow("..") << listed + QStringLiteral("/sub/..");
+    QTest::newRow("../") << listed + QStringLiteral("/sub/../");
+    QTest::newRow("%2E%2E") << listed + QStringLiteral("/sub/%2E%2E");
+    QTest::newRow("%2e%2e/") << listed + QStringLiteral("/sub/%2e%2e/");
+    QTest::newRow("./..") << listed + QStringLiteral("/sub/./..");
+    QTest::newRow(".") << listed + QStringLiteral("/.");
+    QTest::newRow("./") << listed + QStringLiteral("/./");
+    QTest::newRow("%2E") << listed + QStringLiteral("/sub/%2E");
+    QTest::newRow("encoded slash before ..") << listed + QStringLiteral("/sub%2F..");
+    QTest::newRow(".. in the middle") << listed + QStringLiteral("/../victim.txt");
+    QTest::newRow(". in the middle") << listed + QStringLiteral("/./row.txt");
+    QTest::newRow("empty segment") << QStringLiteral("file://") + filesDir() + QStringLiteral("//targets/listed/row.txt");
+    QTest::newRow("two trailing slashes") << listed + QStringLiteral("/sub//");
+    QTest::newRow("NUL in the name") << listed + QStringLiteral("/row.txt%00.jpg");
+    QTest::newRow("file:.") << QStringLiteral("file:.");
+    QTest::newRow("file:..") << QStringLiteral("file:..");
+    // KIO drops the host and resolves a relative path against the working folder.
+    QTest::newRow("relative file URL") << QStringLiteral("file:victim.txt");
+    QTest::newRow("relative file URL with folder") << QStringLiteral("file:../cwd/victim.txt");
+    QTest::newRow("other host") << QStringLiteral("file://otherhost") + filesDir() + QStringLiteral("/targets/victim.txt");
+    QTest::newRow("root") << QStringLiteral("file:///");
+    QTest::newRow("root of localhost") << QStringLiteral("file://localhost/");
+    QTest::newRow("root, two slashes") << QStringLiteral("file:////");
+    QTest::newRow("relative URL") << QStringLiteral("victim.txt");
+    QTest::newRow("relative URL with ..") << QStringLiteral("../targets/victim.txt");
+    QTest::newRow("relative URL .") << QStringLiteral(".");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("invalid") << QStringLiteral("http://[::1");
+}
+
+void TriggerRandomTest::refusedTargets()
+{
+    QFETCH(QString, url);
+
+    plantTargets();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QUrl target(url);
+    verifyRefused({QVariantMap{{QStringLiteral("url"), target}}, QVariantMap{{QStringLiteral("url"), url}}},
+                  [this](const QString &id, const QVariant &argument) {
+                      return trigger({0, id, argument, QString()});
+                  });
+}
+
+void TriggerRandomTest::refusedFromJavaScript()
+{
+    plantTargets();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // As a QML handler passes them: undefined, null and "" became the empty URL.
+    QQmlEngine::setObjectOwnership(m_model.get(), QQmlEngine::CppOwnership);
+    m_engine->globalObject().setProperty(QStringLiteral("dirModel"), m_engine->newQObject(m_model.get()));
+    const QVariantList arguments{QStringLiteral("{url: undefined}"),
+                                 QStringLiteral("{url: null}"),
+                                 QStringLiteral("{url: \"\"}"),
+                                 QStringLiteral("{url: \"file:..\"}")};
+    verifyRefused(arguments, [this](const QString &id, const QVariant &argument) {
+        const QJSValue answer = m_engine->evaluate(QStringLiteral("dirModel.trigger(0, \"%1\", %2)").arg(id, argument.toString()));
+        if (!answer.isBool()) {
+            qWarning("%s", qPrintable(answer.toString()));
+            return true;
+        }
+        return answer.toBool();
+    });
+}
+
+void TriggerRandomTest::acceptedTargets_data()
+{
+    QTest::addColumn<QString>("name"); // created in the listed folder; a trailing slash makes a folder
+    QTest::addColumn<QString>("url"); // from the listed folder's URL on
+
+    // Names that merely contain dots are ordinary names.
+    QTest::newRow("..foo") << QStringLiteral("..foo") << QStringLiteral("/..foo");
+    QTest::newRow("a..b") << QStringLiteral("a..b") << QStringLiteral("/a..b");
+    QTest::newRow(".hidden") << QStringLiteral(".hidden") << QStringLiteral("/.hidden");
+    QTest::newRow("...") << QStringLiteral("...") << QStringLiteral("/...");
+    QTest::newRow("..folder/") << QStringLiteral("..folder/") << QStringLiteral("/..folder/");
+    // One trailing slash names the folder itself: the trash worker calls the entry "folder",
+    // also when the move fails.
+    QTest::newRow("folder/") << QStringLiteral("folder/") << QStringLiteral("/folder/");
+    QTest::newRow("localhost") << QStringLiteral("local.txt") << QStringLiteral("LOCALHOST");
+}
+
+void TriggerRandomTest::acceptedTargets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+
+    plantTargets();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QString listed = filesDir() + QStringLiteral("/targets/listed");
+    const bool isFolder = name.endsWith(QLatin1Char('/'));
+    const QString entry = isFolder ? name.chopped(1) : name;
+    const QString path = listed + QLatin1Char('/') + entry;
+    if (isFolder) {
+        QVERIFY(QDir().mkpath(path));
+    }
+    QFile file(isFolder ? path + QStringLiteral("/inside.txt") : path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("to the trash\n");
+    file.close();
+    const QUrl target = url == QLatin1String("LOCALHOST") ? QUrl(QStringLiteral("file://localhost") + path) : QUrl(QStringLiteral("file://") + listed + url);
+    QVERIFY(target.isValid());
+
+    const QStringList trashBefore = trashSnapshot();
+    QVERIFY(trigger({0, QStringLiteral("_corvanta_trash"), QVariantMap{{QStringLiteral("url"), target}}, QString()}));
+    const QString trashed = TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + entry;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(trashed), quietTimeout);
+    QTRY_VERIFY(QFileInfo::exists(TestSandbox::current()->trashInfoDir() + QLatin1Char('/') + entry + QStringLiteral(".trashinfo")));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(trashed).isDir(), isFolder);
+    // Everything trashed before is still there.
+    const QStringList trashAfter = trashSnapshot();
+    for (const QString &line : trashBefore) {
+        QVERIFY2(trashAfter.contains(line), qPrintable(line));
+    }
+    QVERIFY(QFileInfo::exists(listed + QStringLiteral("/row.txt")));
+    QVERIFY(m_watchdog->takeClosed().isEmpty());
+
+    // Emptied again for the next case, by hand: only this entry and its .trashinfo.
+    QVERIFY(isFolder ? QDir(trashed).removeRecursively() : QFile::remove(trashed));
+    QVERIFY(QFile::remove(TestSandbox::current()->trashInfoDir() + QLatin1Char('/') + entry + QStringLiteral(".trashinfo")));
 }
 
 SANDBOXED_TEST_MAIN(TriggerRandomTest)

@@ -3,6 +3,9 @@
 
 #include "dirmodelwrapper.h"
 
+#include "sourcechain.h"
+#include "targeturl.h"
+
 #include <KDirLister>
 #include <KDirModel>
 #include <KFileItem>
@@ -181,6 +184,16 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     }
 }
 
+void DirModelWrapper::setSourceModel(QAbstractItemModel *sourceModel)
+{
+    // QML can set the inherited sourceModel to anything, this model included; a source that
+    // leads back here would send every call round in a circle until the stack overflows.
+    if (reachesModel(sourceModel, this)) {
+        return;
+    }
+    QSortFilterProxyModel::setSourceModel(sourceModel);
+}
+
 QHash<int, QByteArray> DirModelWrapper::roleNames() const
 {
     QHash<int, QByteArray> names = QAbstractItemModel::roleNames();
@@ -210,6 +223,9 @@ bool DirModelWrapper::trigger(int row, const QString &actionId, const QVariant &
         if (it != argument.constEnd()) {
             target = it->toUrl();
         }
+    }
+    if (!isSafeActionTarget(target)) {
+        return false;
     }
 
     if (actionId.isEmpty() || actionId == QLatin1String("_corvanta_open")) {

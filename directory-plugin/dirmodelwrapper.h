@@ -36,6 +36,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    /// Refuses (keeping the previous source) a model that is this one or reaches it through proxies.
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
     /**
      * Runs the action @p actionId on the entry in @p row. @p actionArgument is the entry's
      * "actionArgument" map; its "url", when present, names the target instead of the row.
