@@ -74,10 +74,8 @@ void DirModelWrapper::setUrl(const QUrl &url)
         return;
     }
     m_url = url;
-    // What the lister reports while it drops the previous listing is not about this URL.
-    m_opening = true;
+    // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
-    m_opening = false;
     setStatus(url.isEmpty() ? Null : Loading, QString());
     Q_EMIT urlChanged();
 }
@@ -434,7 +432,7 @@ void DirModelWrapper::setStatus(Status status, const QString &errorString)
 
 void DirModelWrapper::listingFailed(KIO::Job *job)
 {
-    if (m_opening || m_url.isEmpty() || !job) {
+    if (m_url.isEmpty() || !job) {
         return;
     }
     setStatus(Error, job->errorString());
@@ -442,7 +440,7 @@ void DirModelWrapper::listingFailed(KIO::Job *job)
 
 void DirModelWrapper::listingCanceled()
 {
-    if (m_opening || m_url.isEmpty() || m_status == Error) {
+    if (m_url.isEmpty() || m_status == Error) {
         return;
     }
     // Stopped without a job error: the listing is not complete.
@@ -451,7 +449,7 @@ void DirModelWrapper::listingCanceled()
 
 void DirModelWrapper::listingCompleted()
 {
-    if (m_opening || m_url.isEmpty()) {
+    if (m_url.isEmpty()) {
         return;
     }
     setStatus(Ready, QString());

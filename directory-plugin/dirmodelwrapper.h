@@ -150,7 +150,6 @@ private:
     int m_count = 0;
     Status m_status = Null;
     QString m_errorString;
-    bool m_opening = false;
     bool m_showErrorDialogs = true;
     SortField m_sortField = Unsorted;
     bool m_sortReversed = false;
