@@ -74,6 +74,7 @@ void DirModelWrapper::setUrl(const QUrl &url)
         return;
     }
     m_url = url;
+    m_comparator.clearSortKeys();
     // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
     setStatus(url.isEmpty() ? Null : Loading, QString());

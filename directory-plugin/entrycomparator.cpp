@@ -7,6 +7,9 @@
 
 namespace
 {
+// Bounds the cache of a folder that changes all the time; a full one starts over.
+constexpr int maximumSortKeys = 200000;
+
 // The C locale has no collation rules: its collator compares code points and ignores the
 // numeric mode, so "file10" would sort before "file2". The root rules (those of en_US) are
 // what a file view expects there.
@@ -34,6 +37,23 @@ EntryComparator::EntryComparator()
 {
     m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void EntryComparator::clearSortKeys()
+{
+    m_sortKeys.clear();
+}
+
+const QCollatorSortKey &EntryComparator::sortKey(const QString &text) const
+{
+    auto it = m_sortKeys.constFind(text);
+    if (it != m_sortKeys.constEnd()) {
+        return *it;
+    }
+    if (m_sortKeys.size() >= maximumSortKeys) {
+        m_sortKeys.clear();
+    }
+    return *m_sortKeys.insert(text, m_collator.sortKey(text));
 }
 
 void EntryComparator::setKey(Key key)
@@ -82,19 +102,21 @@ int EntryComparator::compareKeys(const KFileItem &left, const KFileItem &right) 
         if (left.mimetype() == right.mimetype()) {
             return 0;
         }
-        return m_collator.compare(left.mimeComment(), right.mimeComment());
+        return sortKey(left.mimeComment()).compare(sortKey(right.mimeComment()));
     }
     return 0;
 }
 
 int EntryComparator::compareNames(const KFileItem &left, const KFileItem &right) const
 {
-    int result = m_collator.compare(left.text(), right.text());
+    const QString leftText = left.text();
+    const QString rightText = right.text();
+    int result = sortKey(leftText).compare(sortKey(rightText));
     if (result != 0) {
         return result;
     }
     // Names the collator finds equal ("a" and "A") still need an order of their own.
-    result = left.text().compare(right.text());
+    result = leftText.compare(rightText);
     if (result != 0) {
         return result;
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QCollator>
+#include <QHash>
+#include <QString>
 
 class KFileItem;
 
@@ -36,11 +38,17 @@ public:
      */
     bool lessThan(const KFileItem &left, const KFileItem &right, bool descending) const;
 
+    /// Forgets the names compared so far, for a new folder.
+    void clearSortKeys();
+
 private:
+    const QCollatorSortKey &sortKey(const QString &text) const;
     int compareKeys(const KFileItem &left, const KFileItem &right) const;
     int compareNames(const KFileItem &left, const KFileItem &right) const;
 
     QCollator m_collator;
+    // A sort is some 14 comparisons per entry; each name goes through the collator once.
+    mutable QHash<QString, QCollatorSortKey> m_sortKeys;
     Key m_key = Key::Name;
     bool m_dirsFirst = true;
 };
