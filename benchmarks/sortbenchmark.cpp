@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQmlProperty>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 
 #include <memory>
@@ -96,6 +98,16 @@ void SortBenchmark::run()
         m_report.addNote(QStringLiteral("sorting: no temporary folder"));
         return;
     }
+    // Both sort as a file manager does, naturally by the locale's collation. Under the C locale
+    // (as in CI) the peer's collator compares code points and ignores its numeric mode, so it
+    // would do less than the workload asks ("file10" before "file2"); ours then uses the root
+    // collation. English, read before any model exists, gives both the same rules.
+    const QLocale previousLocale;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restoreLocale = qScopeGuard([&previousLocale] {
+        QLocale::setDefault(previousLocale);
+    });
+
     QQmlEngine engine;
     BenchSupport::addBuildImportPath(engine);
     const QString emptyFolder = m_root.filePath(QStringLiteral("empty"));
@@ -158,6 +170,21 @@ void SortBenchmark::run()
     const int peerReversed = contest.add(QStringLiteral("KDirSortFilterProxyModel, reverse"), [&] {
         return peerReverse;
     });
+    // What any sorting proxy pays for keeping the rows sorted as batches arrive: Qt's proxy
+    // with its own cheapest comparison (code points of the display text).
+    const int floor = contest.add(QStringLiteral("floor"), [&]() -> qint64 {
+        const QString folder = freshFolder();
+        if (folder.isEmpty()) {
+            return -1;
+        }
+        KDirModel dirModel;
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&dirModel);
+        proxy.sort(KDirModel::Name, Qt::AscendingOrder);
+        return list(&dirModel, proxy, [&] {
+            dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
+        });
+    });
     const int folderList = contest.add(QStringLiteral("FolderListModel"), [&]() -> qint64 {
         const QString folder = freshFolder();
         std::unique_ptr<QObject> object(BenchSupport::createQml(engine, folderListQml, nullptr, &error));
@@ -210,6 +237,13 @@ void SortBenchmark::run()
                      0.6,
                      repetitions);
     }
+    m_report.add(workload,
+                 contest.median(ours),
+                 QStringLiteral("floor: QSortFilterProxyModel, code points"),
+                 contest.median(floor),
+                 BenchReport::Nanoseconds,
+                 BenchReport::noTarget,
+                 repetitions);
     m_report.add(QStringLiteral("reversing the %1 sorted entries").arg(entryCount),
                  contest.median(oursReversed),
                  QStringLiteral("KDirSortFilterProxyModel, sort(Descending)"),
