@@ -37,6 +37,8 @@ constexpr int UrlRole = Qt::UserRole + 1;
 constexpr int MimeTypeRole = Qt::UserRole + 2;
 constexpr int IsDirRole = Qt::UserRole + 3;
 constexpr int ActionListRole = Qt::UserRole + 4;
+// The details roles follow, then the roles are the base's again.
+constexpr int IsLinkRole = Qt::UserRole + 8;
 
 // Listing a few local entries takes milliseconds; this only bounds a broken run.
 constexpr int ListingTimeout = 10000;
@@ -455,7 +457,7 @@ void DirModelWrapperTest::otherRolesAsBase()
                          Qt::WhatsThisRole,
                          Qt::TextAlignmentRole,
                          Qt::UserRole,
-                         ActionListRole + 1,
+                         IsLinkRole + 1,
                          KDirModel::FileItemRole,
                          KDirModel::ChildCountRole,
                          KDirModel::HasJobRole};
@@ -519,6 +521,10 @@ void DirModelWrapperTest::roleNames()
         {MimeTypeRole, "mimeType"},
         {IsDirRole, "isDir"},
         {ActionListRole, "actionList"},
+        {ActionListRole + 1, "size"},
+        {ActionListRole + 2, "modified"},
+        {ActionListRole + 3, "isHidden"},
+        {IsLinkRole, "isLink"},
         // The directory model's own roles reach the base table through the proxy.
         {KDirModel::FileItemRole, "fileItem"},
         {KDirModel::ChildCountRole, "childCount"},

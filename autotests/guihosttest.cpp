@@ -62,6 +62,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void missingFolderListsNothing_data();
     void missingFolderListsNothing();
     void openStillWorks();
     void failedJobsDoNotAbort_data();
@@ -160,8 +161,19 @@ bool GuiHostTest::callTrigger(int row, const QString &actionId, const QVariant &
     return invokeTrigger(m_object.get(), row, actionId, argument, result);
 }
 
+void GuiHostTest::missingFolderListsNothing_data()
+{
+    QTest::addColumn<bool>("dialogsSwitched");
+
+    QTest::newRow("error dialogs as by default") << false;
+    // Switched off and on again: still off, there is no QApplication to show them.
+    QTest::newRow("error dialogs switched on") << true;
+}
+
 void GuiHostTest::missingFolderListsNothing()
 {
+    QFETCH(bool, dialogsSwitched);
+
     std::unique_ptr<QObject> object = createModel();
     QVERIFY(object);
     auto *model = qobject_cast<QAbstractItemModel *>(object.get());
@@ -171,6 +183,10 @@ void GuiHostTest::missingFolderListsNothing()
 
     // A failed listing ends in canceled(); with a QApplication the lister would then show an error box.
     QSignalSpy canceled(lister, SIGNAL(canceled()));
+    if (dialogsSwitched) {
+        QVERIFY(object->setProperty("showErrorDialogs", false));
+        QVERIFY(object->setProperty("showErrorDialogs", true));
+    }
     const QUrl missing = QUrl::fromLocalFile(TestSandbox::current()->filesDir() + QStringLiteral("/does not exist"));
     QVERIFY(object->setProperty("url", missing));
     QVERIFY(canceled.count() > 0 || canceled.wait(waitTimeout));
@@ -178,6 +194,9 @@ void GuiHostTest::missingFolderListsNothing()
 
     QCOMPARE(object->property("url").toUrl(), missing);
     QCOMPARE(model->rowCount(), 0);
+    // The failure is still told, in the model: status Error and KIO's text.
+    QCOMPARE(object->property("status").toInt(), 3);
+    QVERIFY(object->property("errorString").toString().contains(missing.toLocalFile()));
 }
 
 void GuiHostTest::openStillWorks()

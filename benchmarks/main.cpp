@@ -8,6 +8,7 @@
 #include "filterbenchmark.h"
 #include "listingbenchmark.h"
 #include "searchoptionsbenchmark.h"
+#include "sortbenchmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
 
     const QStringList sections = parser.isSet(only)
         ? parser.value(only).split(QLatin1Char(','))
-        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing")};
+        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing"), QStringLiteral("sorting")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -107,6 +108,10 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("listing"))) {
         progress(QStringLiteral("listing"));
         ListingBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("sorting"))) {
+        progress(QStringLiteral("sorting"));
+        SortBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());

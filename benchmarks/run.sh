@@ -4,7 +4,7 @@
 #
 # Installs the peer components (Debian 12 packages), builds into build/ and runs the benchmarks:
 # prints the table, and records the run in BENCHMARKS.md with the chart docs/benchmarks.png.
-#   bash benchmarks/run.sh [--only filter,search,colour,listing] [--verbose]
+#   bash benchmarks/run.sh [--only filter,search,colour,listing,sorting] [--verbose]
 set -euo pipefail
 
 cd "$(dirname "$0")/.."

@@ -3,118 +3,45 @@
 
 #include "dirmodelwrapper.h"
 
+#include "fileactions.h"
 #include "sourcechain.h"
-#include "targeturl.h"
 
 #include <KDirLister>
 #include <KDirModel>
 #include <KFileItem>
-#include <KIO/CopyJob>
-#include <KIO/JobUiDelegateFactory>
-#include <KIO/OpenUrlJob>
-#include <KPropertiesDialog>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
+#include <KIO/Job>
 
 namespace
 {
-// KIO reports errors in widgets (message boxes, the open-with dialog); creating a widget in a
-// host without QApplication, such as a plain QGuiApplication QML host, aborts the process.
-bool canShowWidgets()
+// Values of entries for the roles a details view needs.
+QVariant entryDetail(const KFileItem &item, int role)
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    switch (role) {
+    case DirModelWrapper::SizeRole:
+        // Bytes; 0 when KIO does not know the size.
+        return qint64(item.size());
+    case DirModelWrapper::ModifiedRole:
+        return item.time(KFileItem::ModificationTime);
+    case DirModelWrapper::IsHiddenRole:
+        return item.isHidden();
+    case DirModelWrapper::IsLinkRole:
+        return item.isLink();
+    }
+    return QVariant();
 }
 
-QVariantMap actionEntry(const QString &text, const QString &icon, const QString &actionId, const QVariantMap &argument)
+EntryComparator::Key comparatorKey(DirModelWrapper::SortField field)
 {
-    // Inserted at the end in ascending key order, the map places each key without comparing.
-    QVariantMap entry;
-    if (!argument.isEmpty()) {
-        entry.insert(entry.constEnd(), QStringLiteral("actionArgument"), argument);
+    switch (field) {
+    case DirModelWrapper::Time:
+        return EntryComparator::Key::Time;
+    case DirModelWrapper::Size:
+        return EntryComparator::Key::Size;
+    case DirModelWrapper::Type:
+        return EntryComparator::Key::Type;
+    default:
+        return EntryComparator::Key::Name;
     }
-    entry.insert(entry.constEnd(), QStringLiteral("actionId"), actionId);
-    if (!icon.isEmpty()) {
-        entry.insert(entry.constEnd(), QStringLiteral("icon"), icon);
-    }
-    entry.insert(entry.constEnd(), QStringLiteral("text"), text);
-    return entry;
-}
-
-QVariantList actionList(const KFileItem &item)
-{
-    // Constant: built once, each list shares it.
-    static const QVariantMap separator{{QStringLiteral("type"), QStringLiteral("separator")}};
-
-    const bool isDir = item.isDir();
-    const QVariantMap argument{{QStringLiteral("url"), item.url()}};
-
-    QVariantList list;
-    list.reserve(6);
-    list.append(
-        actionEntry(QObject::tr("Open"), isDir ? QStringLiteral("folder-open") : QStringLiteral("document-open"), QStringLiteral("_corvanta_open"), argument));
-    if (!isDir) {
-        list.append(actionEntry(QObject::tr("Open Containing Folder"), QStringLiteral("folder-open"), QStringLiteral("_corvanta_open_containing"), argument));
-    }
-    list.append(separator);
-    list.append(actionEntry(QObject::tr("Copy Location"), QStringLiteral("edit-copy"), QStringLiteral("_corvanta_copy_location"), argument));
-    list.append(actionEntry(QObject::tr("Move to Trash"), QStringLiteral("user-trash"), QStringLiteral("_corvanta_trash"), argument));
-    list.append(actionEntry(QObject::tr("Properties"), QStringLiteral("document-properties"), QStringLiteral("_corvanta_properties"), argument));
-    return list;
-}
-
-KJobUiDelegate *newJobUiDelegate()
-{
-    if (!canShowWidgets()) {
-        return nullptr;
-    }
-    KJobUiDelegate *delegate = KIO::createDefaultJobUiDelegate(KJobUiDelegate::AutoHandlingEnabled, nullptr);
-    if (!delegate) {
-        return nullptr;
-    }
-    // The delegate does not take these from its flags on this KIO; without them a failed
-    // job would tell the user nothing.
-    delegate->setAutoErrorHandlingEnabled(true);
-    delegate->setAutoWarningHandlingEnabled(true);
-    return delegate;
-}
-
-void startOpenJob(const QUrl &url)
-{
-    // Running executables stays off (the job's default): opening a file never runs it.
-    auto *job = new KIO::OpenUrlJob(url);
-    job->setUiDelegate(newJobUiDelegate());
-    job->start();
-}
-
-bool startTrashJob(const QUrl &url)
-{
-    KIO::Job *job = KIO::trash(url, KIO::DefaultFlags);
-    if (!job) {
-        return false;
-    }
-    job->setUiDelegate(newJobUiDelegate());
-    job->start();
-    return true;
-}
-
-void copyLocation(const QUrl &url)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        return;
-    }
-    // The clipboard is readable by every program: a password must not travel with the URL.
-    clipboard->setText(url.toString(QUrl::RemovePassword), QClipboard::Clipboard);
-}
-
-void showProperties(const QUrl &url)
-{
-    if (!canShowWidgets()) {
-        return;
-    }
-    KPropertiesDialog::showDialog(url, nullptr, true);
 }
 }
 
@@ -122,10 +49,16 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_dirModel(new KDirModel(this))
 {
-    m_dirModel->dirLister()->setDirOnlyMode(false);
-    if (!canShowWidgets()) {
-        m_dirModel->dirLister()->setAutoErrorHandlingEnabled(false);
-    }
+    KDirLister *lister = m_dirModel->dirLister();
+    lister->setDirOnlyMode(false);
+    updateErrorHandling();
+    connect(lister, &KCoreDirLister::jobError, this, &DirModelWrapper::listingFailed);
+    connect(lister, qOverload<>(&KCoreDirLister::canceled), this, &DirModelWrapper::listingCanceled);
+    connect(lister, qOverload<>(&KCoreDirLister::completed), this, &DirModelWrapper::listingCompleted);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &DirModelWrapper::updateCount);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &DirModelWrapper::updateCount);
+    connect(this, &QAbstractItemModel::modelReset, this, &DirModelWrapper::updateCount);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &DirModelWrapper::updateCount);
     setSourceModel(m_dirModel);
 }
 
@@ -142,8 +75,157 @@ void DirModelWrapper::setUrl(const QUrl &url)
         return;
     }
     m_url = url;
+    m_comparator.clearSortKeys();
+    // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
+    setStatus(url.isEmpty() ? Null : Loading, QString());
     Q_EMIT urlChanged();
+}
+
+int DirModelWrapper::count() const
+{
+    return m_count;
+}
+
+DirModelWrapper::Status DirModelWrapper::status() const
+{
+    return m_status;
+}
+
+QString DirModelWrapper::errorString() const
+{
+    return m_errorString;
+}
+
+bool DirModelWrapper::showErrorDialogs() const
+{
+    return m_showErrorDialogs;
+}
+
+void DirModelWrapper::setShowErrorDialogs(bool show)
+{
+    if (show == m_showErrorDialogs) {
+        return;
+    }
+    m_showErrorDialogs = show;
+    updateErrorHandling();
+    Q_EMIT showErrorDialogsChanged();
+}
+
+DirModelWrapper::SortField DirModelWrapper::sortField() const
+{
+    return m_sortField;
+}
+
+void DirModelWrapper::setSortField(SortField field)
+{
+    if (field == m_sortField) {
+        return;
+    }
+    m_sortField = field;
+    applySorting();
+    Q_EMIT sortFieldChanged();
+}
+
+bool DirModelWrapper::sortReversed() const
+{
+    return m_sortReversed;
+}
+
+void DirModelWrapper::setSortReversed(bool reversed)
+{
+    if (reversed == m_sortReversed) {
+        return;
+    }
+    m_sortReversed = reversed;
+    applySorting();
+    Q_EMIT sortReversedChanged();
+}
+
+bool DirModelWrapper::showDirsFirst() const
+{
+    return m_showDirsFirst;
+}
+
+void DirModelWrapper::setShowDirsFirst(bool first)
+{
+    if (first == m_showDirsFirst) {
+        return;
+    }
+    m_showDirsFirst = first;
+    applySorting();
+    Q_EMIT showDirsFirstChanged();
+}
+
+bool DirModelWrapper::showHidden() const
+{
+    return m_showHidden;
+}
+
+void DirModelWrapper::setShowHidden(bool show)
+{
+    if (show == m_showHidden) {
+        return;
+    }
+    m_showHidden = show;
+    // The lister keeps hidden entries out of the directory model; it shows them from its cache.
+    KDirLister *lister = m_dirModel->dirLister();
+    lister->setShowHiddenFiles(show);
+    lister->emitChanges();
+    Q_EMIT showHiddenChanged();
+}
+
+QStringList DirModelWrapper::nameFilters() const
+{
+    return m_nameFilters;
+}
+
+void DirModelWrapper::setNameFilters(const QStringList &filters)
+{
+    if (filters == m_nameFilters) {
+        return;
+    }
+    m_nameFilters = filters;
+    m_nameExpressions.clear();
+    for (const QString &filter : filters) {
+        if (filter.isEmpty()) {
+            continue;
+        }
+        // An invalid pattern stays in the list and matches nothing.
+        m_nameExpressions.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter), QRegularExpression::CaseInsensitiveOption));
+    }
+    invalidateFilter();
+    Q_EMIT nameFiltersChanged();
+}
+
+bool DirModelWrapper::showDirs() const
+{
+    return m_showDirs;
+}
+
+void DirModelWrapper::setShowDirs(bool show)
+{
+    if (show == m_showDirs) {
+        return;
+    }
+    m_showDirs = show;
+    invalidateFilter();
+    Q_EMIT showDirsChanged();
+}
+
+bool DirModelWrapper::showFiles() const
+{
+    return m_showFiles;
+}
+
+void DirModelWrapper::setShowFiles(bool show)
+{
+    if (show == m_showFiles) {
+        return;
+    }
+    m_showFiles = show;
+    invalidateFilter();
+    Q_EMIT showFilesChanged();
 }
 
 QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
@@ -158,14 +240,17 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     case MimeTypeRole:
     case IsDirRole:
     case ActionListRole:
+    case SizeRole:
+    case ModifiedRole:
+    case IsHiddenRole:
+    case IsLinkRole:
         break;
     default:
         return QSortFilterProxyModel::data(index, role);
     }
 
     // QML can replace the inherited sourceModel; only the directory model's own indexes name an entry.
-    const QModelIndex sourceIndex = mapToSource(index);
-    const KFileItem item = sourceIndex.model() == m_dirModel ? m_dirModel->itemForIndex(sourceIndex) : KFileItem();
+    const KFileItem item = itemForSourceIndex(mapToSource(index));
     if (item.isNull()) {
         return role == ActionListRole ? QVariant(QVariantList()) : QSortFilterProxyModel::data(index, role);
     }
@@ -179,8 +264,10 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
         return item.mimetype();
     case IsDirRole:
         return item.isDir();
+    case ActionListRole:
+        return FileActions::actionList(item);
     default:
-        return actionList(item);
+        return entryDetail(item, role);
     }
 }
 
@@ -203,6 +290,10 @@ QHash<int, QByteArray> DirModelWrapper::roleNames() const
     names.insert(MimeTypeRole, QByteArrayLiteral("mimeType"));
     names.insert(IsDirRole, QByteArrayLiteral("isDir"));
     names.insert(ActionListRole, QByteArrayLiteral("actionList"));
+    names.insert(SizeRole, QByteArrayLiteral("size"));
+    names.insert(ModifiedRole, QByteArrayLiteral("modified"));
+    names.insert(IsHiddenRole, QByteArrayLiteral("isHidden"));
+    names.insert(IsLinkRole, QByteArrayLiteral("isLink"));
     return names;
 }
 
@@ -216,36 +307,162 @@ bool DirModelWrapper::trigger(int row, const QString &actionId, const QVariant &
         return false;
     }
 
-    QUrl target = rowUrl;
-    if (actionArgument.canConvert(QMetaType::QVariantMap)) {
-        const QVariantMap argument = actionArgument.toMap();
-        const auto it = argument.constFind(QStringLiteral("url"));
-        if (it != argument.constEnd()) {
-            target = it->toUrl();
+    return FileActions::trigger(rowUrl, actionId, actionArgument);
+}
+
+QVariantMap DirModelWrapper::get(int row) const
+{
+    static constexpr int roles[] =
+        {Qt::DisplayRole, Qt::DecorationRole, UrlRole, MimeTypeRole, IsDirRole, ActionListRole, SizeRole, ModifiedRole, IsHiddenRole, IsLinkRole};
+
+    QVariantMap values;
+    if (row < 0 || row >= rowCount()) {
+        return values;
+    }
+    const QModelIndex rowIndex = index(row, 0);
+    const QHash<int, QByteArray> names = roleNames();
+    for (const int role : roles) {
+        values.insert(QString::fromLatin1(names.value(role)), data(rowIndex, role));
+    }
+    return values;
+}
+
+int DirModelWrapper::indexOf(const QUrl &url) const
+{
+    if (url.isEmpty() || sourceModel() != m_dirModel) {
+        return -1;
+    }
+    const QModelIndex sourceIndex = m_dirModel->indexForUrl(url);
+    // Only the listed folder's own entries are rows; the folder itself is the root.
+    if (!sourceIndex.isValid() || sourceIndex.parent().isValid()) {
+        return -1;
+    }
+    const QModelIndex proxyIndex = mapFromSource(sourceIndex);
+    return proxyIndex.isValid() ? proxyIndex.row() : -1;
+}
+
+bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
+        return false;
+    }
+    if (m_showDirs && m_showFiles && m_nameExpressions.isEmpty()) {
+        return true;
+    }
+    const KFileItem item = itemForSourceIndex(sourceModel()->index(sourceRow, 0, sourceParent));
+    if (item.isNull()) {
+        return true;
+    }
+    // As in file dialogs, name filters pick files; folders stay to be entered.
+    if (item.isDir()) {
+        return m_showDirs;
+    }
+    return m_showFiles && matchesNameFilters(item.name());
+}
+
+bool DirModelWrapper::lessThan(const QModelIndex &sourceLeft, const QModelIndex &sourceRight) const
+{
+    if (m_sortField == Unsorted) {
+        return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
+    }
+    const KFileItem left = itemForSourceIndex(sourceLeft);
+    const KFileItem right = itemForSourceIndex(sourceRight);
+    if (left.isNull() || right.isNull()) {
+        return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
+    }
+    return m_comparator.lessThan(left, right, sortOrder() == Qt::DescendingOrder);
+}
+
+KFileItem DirModelWrapper::itemForSourceIndex(const QModelIndex &sourceIndex) const
+{
+    // QML can replace the inherited sourceModel; only the directory model's own indexes name an entry.
+    return sourceIndex.model() == m_dirModel ? m_dirModel->itemForIndex(sourceIndex) : KFileItem();
+}
+
+bool DirModelWrapper::matchesNameFilters(const QString &name) const
+{
+    if (m_nameExpressions.isEmpty()) {
+        return true;
+    }
+    for (const QRegularExpression &expression : m_nameExpressions) {
+        if (expression.match(name).hasMatch()) {
+            return true;
         }
     }
-    if (!isSafeActionTarget(target)) {
-        return false;
-    }
-
-    if (actionId.isEmpty() || actionId == QLatin1String("_corvanta_open")) {
-        startOpenJob(target);
-        return true;
-    }
-    if (actionId == QLatin1String("_corvanta_open_containing")) {
-        startOpenJob(target.adjusted(QUrl::RemoveFilename));
-        return true;
-    }
-    if (actionId == QLatin1String("_corvanta_copy_location")) {
-        copyLocation(target);
-        return false;
-    }
-    if (actionId == QLatin1String("_corvanta_trash")) {
-        return startTrashJob(target);
-    }
-    if (actionId == QLatin1String("_corvanta_properties")) {
-        showProperties(target);
-        return false;
-    }
     return false;
+}
+
+void DirModelWrapper::updateCount()
+{
+    const int rows = rowCount();
+    if (rows == m_count) {
+        return;
+    }
+    m_count = rows;
+    Q_EMIT countChanged();
+}
+
+void DirModelWrapper::updateErrorHandling()
+{
+    // Without a QApplication the lister's message box would abort the process.
+    m_dirModel->dirLister()->setAutoErrorHandlingEnabled(m_showErrorDialogs && FileActions::canShowWidgets());
+}
+
+void DirModelWrapper::applySorting()
+{
+    if (m_sortField == Unsorted) {
+        // Back to the lister's order; only a model that was sorted has one to restore.
+        if (sortColumn() >= 0) {
+            sort(-1);
+        }
+        return;
+    }
+    m_comparator.setKey(comparatorKey(m_sortField));
+    m_comparator.setDirsFirst(m_showDirsFirst);
+    const Qt::SortOrder order = m_sortReversed ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (sortColumn() == 0 && sortOrder() == order) {
+        // Same column and order: the comparison changed under the proxy.
+        invalidate();
+        return;
+    }
+    sort(0, order);
+}
+
+void DirModelWrapper::setStatus(Status status, const QString &errorString)
+{
+    const bool statusChanged = status != m_status;
+    const bool errorChanged = errorString != m_errorString;
+    m_status = status;
+    m_errorString = errorString;
+    if (statusChanged) {
+        Q_EMIT this->statusChanged();
+    }
+    if (errorChanged) {
+        Q_EMIT errorStringChanged();
+    }
+}
+
+void DirModelWrapper::listingFailed(KIO::Job *job)
+{
+    if (m_url.isEmpty() || !job) {
+        return;
+    }
+    setStatus(Error, job->errorString());
+}
+
+void DirModelWrapper::listingCanceled()
+{
+    if (m_url.isEmpty() || m_status == Error) {
+        return;
+    }
+    // Stopped without a job error: the listing is not complete.
+    setStatus(Error, QObject::tr("The listing of %1 was canceled.").arg(m_url.toDisplayString(QUrl::PreferLocalFile)));
+}
+
+void DirModelWrapper::listingCompleted()
+{
+    if (m_url.isEmpty()) {
+        return;
+    }
+    setStatus(Ready, QString());
 }

@@ -1,0 +1,975 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+// DirModel as a file view: count, status and errors, sorting, hidden files, name filters,
+// the details roles, get() and indexOf(), each through a QML engine over real folders.
+
+#include "dirmodeltesttools.h"
+#include "modalwatchdog.h"
+#include "sandboxedtestmain.h"
+
+#include <KDirLister>
+#include <KDirModel>
+
+#include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJSValue>
+#include <QMetaEnum>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <memory>
+
+#include <sys/time.h>
+
+namespace
+{
+constexpr int UrlRole = Qt::UserRole + 1;
+constexpr int SizeRole = Qt::UserRole + 5;
+constexpr int ModifiedRole = Qt::UserRole + 6;
+constexpr int IsHiddenRole = Qt::UserRole + 7;
+constexpr int IsLinkRole = Qt::UserRole + 8;
+
+// The values of the model's enums as QML sees them.
+enum Status { Null, Loading, Ready, Error };
+enum SortField { Unsorted, Name, Time, Size, Type };
+
+// Bounds a broken run only: a listing of a few thousand local files takes well under a second.
+constexpr int ListingTimeout = 20000;
+// Changes on disk reach a listed folder about a second later.
+constexpr int ChangeTimeout = 20000;
+
+void writeFile(const QString &path, const QByteArray &content, const QDateTime &modified = QDateTime())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    file.write(content);
+    // Written out first: data still buffered would set the time anew on close.
+    file.flush();
+    if (modified.isValid()) {
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+}
+
+QString makeFolder(const QString &name)
+{
+    const QString path = TestSandbox::current()->filesDir() + QLatin1Char('/') + name;
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+// Waits in an event loop of its own: QTest::qWait would force deferred deletes through and
+// end failed jobs before their error boxes show.
+template<typename Condition>
+bool waitFor(Condition condition, int timeout)
+{
+    if (condition()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) {
+            loop.quit();
+        }
+    });
+    poll.start(10);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+// The display names in row order, as a view shows them.
+QStringList shownOrder(const QAbstractItemModel *model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        names.append(model->index(row, 0).data(Qt::DisplayRole).toString());
+    }
+    return names;
+}
+
+int status(const QObject *model)
+{
+    return model->property("status").toInt();
+}
+}
+
+/// Every status a model takes, in order, read when it announces the change.
+class StatusRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StatusRecorder(QObject *model)
+    {
+        connect(model, SIGNAL(statusChanged()), this, SLOT(record()));
+    }
+
+    QList<int> seen() const
+    {
+        return m_seen;
+    }
+
+private Q_SLOTS:
+    void record()
+    {
+        m_seen.append(::status(sender()));
+    }
+
+private:
+    QList<int> m_seen;
+};
+
+class DirModelViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void defaults();
+    void status_data();
+    void status();
+    void switchWhileLoading();
+    void errorDialogs_data();
+    void errorDialogs();
+    void count();
+
+    void sorting_data();
+    void sorting();
+    void sortingOffRestoresListerOrder();
+    void sortedWhileBatchesArrive_data();
+    void sortedWhileBatchesArrive();
+    void sortedWhileFolderChurns();
+
+    void filters_data();
+    void filters();
+    void detailRoles_data();
+    void detailRoles();
+    void getAndIndexOf();
+
+private:
+    QAbstractItemModel *create(const QByteArray &properties, bool tested = true);
+    bool waitForListing(QAbstractItemModel *model);
+
+    QString m_sortFolder;
+    QString m_filterFolder;
+    ModalWatchdog *m_watchdog = nullptr;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::vector<std::unique_ptr<QObject>> m_models;
+};
+
+void DirModelViewTest::initTestCase()
+{
+    m_watchdog = new ModalWatchdog(this);
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
+
+    // Names that order differently by code point, by case and by number; sizes and times
+    // that order differently again.
+    m_sortFolder = makeFolder(QStringLiteral("sorting"));
+    const QDir sort(m_sortFolder);
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    writeFile(sort.filePath(QStringLiteral("file10.txt")), QByteArray(30, 'x'), base.addDays(1));
+    writeFile(sort.filePath(QStringLiteral("file2.txt")), QByteArray(10, 'x'), base.addDays(4));
+    writeFile(sort.filePath(QStringLiteral("File1.txt")), QByteArray(50, 'x'), base.addDays(2));
+    writeFile(sort.filePath(QStringLiteral("banana.json")), "{\"size\": 20000000}\n", base.addDays(3));
+    writeFile(sort.filePath(QStringLiteral("Apple.png")), QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(100, '\0'), base.addDays(5));
+    QVERIFY(sort.mkdir(QStringLiteral("dir10")));
+    QVERIFY(sort.mkdir(QStringLiteral("Dir9")));
+    QVERIFY(sort.mkdir(QStringLiteral("adir")));
+
+    m_filterFolder = makeFolder(QStringLiteral("filters"));
+    const QDir filter(m_filterFolder);
+    writeFile(filter.filePath(QStringLiteral("notes.txt")), "notes\n");
+    writeFile(filter.filePath(QStringLiteral("LOUD.TXT")), "loud\n");
+    writeFile(filter.filePath(QStringLiteral("picture.png")), QByteArray::fromHex("89504e470d0a1a0a"));
+    writeFile(filter.filePath(QStringLiteral("name with spaces.md")), "spaces\n");
+    writeFile(filter.filePath(QStringLiteral(".hidden.txt")), "hidden\n");
+    QVERIFY(filter.mkdir(QStringLiteral("folder.txt")));
+    QVERIFY(filter.mkdir(QStringLiteral("images")));
+    QVERIFY(filter.mkdir(QStringLiteral(".hiddenfolder")));
+}
+
+void DirModelViewTest::cleanup()
+{
+    m_models.clear();
+    const QList<ClosedDialog> unexpected = m_watchdog->takeClosed();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.isEmpty() ? QString() : unexpected.constFirst().texts.join(QLatin1Char(' '))));
+}
+
+QAbstractItemModel *DirModelViewTest::create(const QByteArray &properties, bool tested)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData("import org.corvanta 1.0\nDirModel { " + properties + " }\n", QUrl());
+    QObject *object = component.create();
+    if (!object) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    m_models.emplace_back(object);
+    auto *model = qobject_cast<QAbstractItemModel *>(object);
+    if (tested) {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
+    return model;
+}
+
+bool DirModelViewTest::waitForListing(QAbstractItemModel *model)
+{
+    return waitFor(
+        [model] {
+            return ::status(model) == Ready || ::status(model) == Error;
+        },
+        ListingTimeout);
+}
+
+void DirModelViewTest::defaults()
+{
+    QAbstractItemModel *model = create(QByteArray());
+    QVERIFY(model);
+    QCOMPARE(model->property("count").toInt(), 0);
+    QCOMPARE(::status(model), int(Null));
+    QCOMPARE(model->property("errorString").toString(), QString());
+    QCOMPARE(model->property("showErrorDialogs").toBool(), true);
+    QCOMPARE(model->property("sortField").toInt(), int(Unsorted));
+    QCOMPARE(model->property("sortReversed").toBool(), false);
+    QCOMPARE(model->property("showDirsFirst").toBool(), true);
+    QCOMPARE(model->property("showHidden").toBool(), false);
+    QCOMPARE(model->property("nameFilters").toStringList(), QStringList());
+    QCOMPARE(model->property("showDirs").toBool(), true);
+    QCOMPARE(model->property("showFiles").toBool(), true);
+
+    // QML reads the enums by name.
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQml 2.15\nimport org.corvanta 1.0\nQtObject {\n"
+        "    property var values: [DirModel.Null, DirModel.Loading, DirModel.Ready, DirModel.Error,\n"
+        "                          DirModel.Unsorted, DirModel.Name, DirModel.Time, DirModel.Size, DirModel.Type]\n"
+        "}\n",
+        QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    QCOMPARE(object->property("values").toList(), (QVariantList{0, 1, 2, 3, 0, 1, 2, 3, 4}));
+}
+
+void DirModelViewTest::status_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QList<int>>("sequence");
+    QTest::addColumn<QString>("errorNames");
+
+    const QString missing = TestSandbox::current()->filesDir() + QStringLiteral("/no/such/folder");
+    const QString file = QDir(m_filterFolder).filePath(QStringLiteral("notes.txt"));
+    const QList<int> failed{Loading, Error};
+    QTest::newRow("folder") << QUrl::fromLocalFile(m_filterFolder) << QList<int>{Loading, Ready} << QString();
+    QTest::newRow("missing folder") << QUrl::fromLocalFile(missing) << failed << missing;
+    QTest::newRow("a file") << QUrl::fromLocalFile(file) << failed << file;
+    QTest::newRow("unknown scheme") << QUrl(QStringLiteral("nosuchscheme:///folder")) << failed << QStringLiteral("nosuchscheme");
+    QTest::newRow("relative url") << QUrl(QStringLiteral("relative/folder")) << failed << QStringLiteral("relative/folder");
+}
+
+void DirModelViewTest::status()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QList<int>, sequence);
+    QFETCH(QString, errorNames);
+
+    QAbstractItemModel *model = create("showErrorDialogs: false");
+    QVERIFY(model);
+    StatusRecorder recorder(model);
+    QSignalSpy errorChanged(model, SIGNAL(errorStringChanged()));
+
+    model->setProperty("url", url);
+    QVERIFY(waitForListing(model));
+    QCOMPARE(recorder.seen(), sequence);
+
+    const QString error = model->property("errorString").toString();
+    if (errorNames.isEmpty()) {
+        QCOMPARE(error, QString());
+        QCOMPARE(errorChanged.count(), 0);
+        QCOMPARE(model->property("count").toInt(), QDir(m_filterFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    } else {
+        QVERIFY2(error.contains(errorNames), qPrintable(error));
+        QCOMPARE(errorChanged.count(), 1);
+        QCOMPARE(model->rowCount(), 0);
+    }
+
+    // Back to the empty URL: Null, and the error is gone.
+    model->setProperty("url", QUrl());
+    QCOMPARE(::status(model), int(Null));
+    QCOMPARE(model->property("errorString").toString(), QString());
+    waitFor(
+        [] {
+            return false;
+        },
+        300);
+    QCOMPARE(::status(model), int(Null));
+}
+
+void DirModelViewTest::switchWhileLoading()
+{
+    // A folder big enough to still be listing when the next URL comes.
+    const QString big = makeFolder(QStringLiteral("big"));
+    for (int i = 0; i < 3000; ++i) {
+        writeFile(big + QStringLiteral("/file%1.txt").arg(i), "x\n");
+    }
+    const QString missing = TestSandbox::current()->filesDir() + QStringLiteral("/missing");
+
+    QAbstractItemModel *model = create("showErrorDialogs: false");
+    QVERIFY(model);
+    StatusRecorder recorder(model);
+
+    // To another folder: the dropped listing reports nothing, the new one ends Ready.
+    model->setProperty("url", QUrl::fromLocalFile(big));
+    model->setProperty("url", QUrl::fromLocalFile(m_filterFolder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(recorder.seen(), (QList<int>{Loading, Ready}));
+    QCOMPARE(rowNames(model), QDir(m_filterFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name));
+
+    // To a missing folder: Error, nothing of the dropped listing remains.
+    model->setProperty("url", QUrl::fromLocalFile(big));
+    model->setProperty("url", QUrl::fromLocalFile(missing));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(::status(model), int(Error));
+    QVERIFY(model->property("errorString").toString().contains(missing));
+    QCOMPARE(model->rowCount(), 0);
+
+    // Stopped by someone else: not complete, so not Ready.
+    model->setProperty("url", QUrl::fromLocalFile(big));
+    model->findChild<KDirModel *>()->dirLister()->stop();
+    QCOMPARE(::status(model), int(Error));
+    QVERIFY(model->property("errorString").toString().contains(QLatin1String("canceled")));
+
+    // To the empty URL: Null, and it stays so.
+    model->setProperty("url", QUrl::fromLocalFile(big));
+    model->setProperty("url", QUrl());
+    QCOMPARE(::status(model), int(Null));
+    waitFor(
+        [] {
+            return false;
+        },
+        500);
+    QCOMPARE(::status(model), int(Null));
+    QCOMPARE(model->rowCount(), 0);
+    QDir(big).removeRecursively();
+}
+
+void DirModelViewTest::errorDialogs_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<int>("boxes");
+
+    QTest::newRow("default: the lister's box") << QByteArray() << 1;
+    QTest::newRow("dialogs on") << QByteArrayLiteral("showErrorDialogs: true") << 1;
+    QTest::newRow("dialogs off") << QByteArrayLiteral("showErrorDialogs: false") << 0;
+}
+
+void DirModelViewTest::errorDialogs()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(int, boxes);
+
+    QAbstractItemModel *model = create(properties);
+    QVERIFY(model);
+    const QString missing = TestSandbox::current()->filesDir() + QStringLiteral("/no/box/here");
+    model->setProperty("url", QUrl::fromLocalFile(missing));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(::status(model), int(Error));
+    // The box is queued after the job's end; give it time to show.
+    waitFor(
+        [this, boxes] {
+            return m_watchdog->closed().size() > boxes;
+        },
+        1500);
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), boxes);
+    for (const ClosedDialog &dialog : closed) {
+        QCOMPARE(dialog.title, QStringLiteral("Error"));
+        QVERIFY(dialog.texts.join(QLatin1Char(' ')).contains(missing));
+    }
+    // The text the box showed is the errorString QML can show instead.
+    QVERIFY(model->property("errorString").toString().contains(missing));
+}
+
+void DirModelViewTest::count()
+{
+    const QString folder = makeFolder(QStringLiteral("counted"));
+    for (const char *name : {"one.txt", "two.txt", "three.md", "four.md"}) {
+        writeFile(folder + QLatin1Char('/') + QLatin1String(name), "counted\n");
+    }
+    QAbstractItemModel *model = create(QByteArray());
+    QVERIFY(model);
+    // count equals rowCount whenever it is announced and whenever rows change.
+    int mismatches = 0;
+    const auto check = [&] {
+        mismatches += model->property("count").toInt() != model->rowCount();
+    };
+    QSignalSpy countChanged(model, SIGNAL(countChanged()));
+    connect(model, &QAbstractItemModel::rowsInserted, this, check);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, check);
+    connect(model, &QAbstractItemModel::modelReset, this, check);
+    connect(model, &QAbstractItemModel::layoutChanged, this, check);
+
+    model->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(model->property("count").toInt(), 4);
+    QVERIFY(countChanged.count() >= 1);
+
+    model->setProperty("nameFilters", QStringList{QStringLiteral("*.md")});
+    QCOMPARE(model->property("count").toInt(), 2);
+    model->setProperty("nameFilters", QStringList());
+    QCOMPARE(model->property("count").toInt(), 4);
+
+    bool started = false;
+    QVERIFY(invokeTrigger(model, 0, QStringLiteral("_corvanta_trash"), QVariant(), started));
+    QVERIFY(started);
+    QVERIFY(waitFor(
+        [model] {
+            return model->property("count").toInt() == 3;
+        },
+        ChangeTimeout));
+    QCOMPARE(model->rowCount(), 3);
+
+    model->setProperty("url", QUrl());
+    QCOMPARE(model->property("count").toInt(), 0);
+    QCOMPARE(mismatches, 0);
+}
+
+void DirModelViewTest::sorting_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<bool>("dirsFirst");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList dirs{QStringLiteral("adir"), QStringLiteral("Dir9"), QStringLiteral("dir10")};
+    const auto reversedList = [](QStringList list) {
+        std::reverse(list.begin(), list.end());
+        return list;
+    };
+    const QStringList byName{QStringLiteral("Apple.png"),
+                             QStringLiteral("banana.json"),
+                             QStringLiteral("File1.txt"),
+                             QStringLiteral("file2.txt"),
+                             QStringLiteral("file10.txt")};
+    QTest::newRow("name: natural, case-insensitive, folders first") << QByteArrayLiteral("Name") << false << true << dirs + byName;
+    QTest::newRow("name reversed: folders still first") << QByteArrayLiteral("Name") << true << true << reversedList(dirs) + reversedList(byName);
+    const QStringList mixed{QStringLiteral("adir"),
+                            QStringLiteral("Apple.png"),
+                            QStringLiteral("banana.json"),
+                            QStringLiteral("Dir9"),
+                            QStringLiteral("dir10"),
+                            QStringLiteral("File1.txt"),
+                            QStringLiteral("file2.txt"),
+                            QStringLiteral("file10.txt")};
+    QTest::newRow("name, folders among files") << QByteArrayLiteral("Name") << false << false << mixed;
+    QTest::newRow("name reversed, folders among files") << QByteArrayLiteral("Name") << true << false << reversedList(mixed);
+
+    const QStringList bySize{QStringLiteral("file2.txt"),
+                             QStringLiteral("banana.json"),
+                             QStringLiteral("file10.txt"),
+                             QStringLiteral("File1.txt"),
+                             QStringLiteral("Apple.png")};
+    QTest::newRow("size") << QByteArrayLiteral("Size") << false << true << dirs + bySize;
+    QTest::newRow("size reversed") << QByteArrayLiteral("Size") << true << true << reversedList(dirs) + reversedList(bySize);
+    // Folders have no size to compare: by name, before the files.
+    QTest::newRow("size, folders among files") << QByteArrayLiteral("Size") << false << false << dirs + bySize;
+    QTest::newRow("size reversed, folders among files") << QByteArrayLiteral("Size") << true << false << reversedList(dirs + bySize);
+
+    const QStringList dirsByTime{QStringLiteral("dir10"), QStringLiteral("adir"), QStringLiteral("Dir9")};
+    const QStringList filesByTime{QStringLiteral("file10.txt"),
+                                  QStringLiteral("File1.txt"),
+                                  QStringLiteral("banana.json"),
+                                  QStringLiteral("file2.txt"),
+                                  QStringLiteral("Apple.png")};
+    QTest::newRow("time") << QByteArrayLiteral("Time") << false << true << dirsByTime + filesByTime;
+    QTest::newRow("time reversed") << QByteArrayLiteral("Time") << true << true << reversedList(dirsByTime) + reversedList(filesByTime);
+    const QStringList allByTime{QStringLiteral("dir10"),
+                                QStringLiteral("file10.txt"),
+                                QStringLiteral("File1.txt"),
+                                QStringLiteral("banana.json"),
+                                QStringLiteral("file2.txt"),
+                                QStringLiteral("Apple.png"),
+                                QStringLiteral("adir"),
+                                QStringLiteral("Dir9")};
+    QTest::newRow("time, folders among files") << QByteArrayLiteral("Time") << false << false << allByTime;
+    QTest::newRow("time reversed, folders among files") << QByteArrayLiteral("Time") << true << false << reversedList(allByTime);
+
+    // By the type's description ("JSON document", "plain text document", "PNG image"), then by name.
+    const QStringList byType{QStringLiteral("banana.json"),
+                             QStringLiteral("File1.txt"),
+                             QStringLiteral("file2.txt"),
+                             QStringLiteral("file10.txt"),
+                             QStringLiteral("Apple.png")};
+    QTest::newRow("type") << QByteArrayLiteral("Type") << false << true << dirs + byType;
+    QTest::newRow("type reversed") << QByteArrayLiteral("Type") << true << true << reversedList(dirs) + reversedList(byType);
+}
+
+void DirModelViewTest::sorting()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(bool, reversed);
+    QFETCH(bool, dirsFirst);
+    QFETCH(QStringList, order);
+
+    // Folder times are set here: the files' were set when they were written.
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    const QList<QPair<QString, int>> dirDays{{QStringLiteral("dir10"), 0}, {QStringLiteral("adir"), 6}, {QStringLiteral("Dir9"), 7}};
+    for (const auto &dir : dirDays) {
+        const QByteArray folder = QFile::encodeName(QDir(m_sortFolder).filePath(dir.first));
+        const qint64 seconds = base.addDays(dir.second).toSecsSinceEpoch();
+        const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        QVERIFY(::utimes(folder.constData(), times) == 0);
+    }
+
+    // Set before the listing, as a QML file does.
+    QAbstractItemModel *model =
+        create("sortField: DirModel." + field + "; sortReversed: " + (reversed ? "true" : "false") + "; showDirsFirst: " + (dirsFirst ? "true" : "false"));
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_sortFolder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(shownOrder(model), order);
+
+    // Set after the listing: the same order, from another starting order.
+    QAbstractItemModel *later = create("showDirsFirst: " + QByteArray(dirsFirst ? "true" : "false"));
+    QVERIFY(later);
+    later->setProperty("url", QUrl::fromLocalFile(m_sortFolder));
+    QVERIFY(waitForListing(later));
+    const QMetaEnum fields = later->metaObject()->property(later->metaObject()->indexOfProperty("sortField")).enumerator();
+    const int value = fields.keyToValue(field.constData());
+    later->setProperty("sortField", value == Name ? int(Size) : int(Name));
+    later->setProperty("sortReversed", !reversed);
+    later->setProperty("sortField", value);
+    later->setProperty("sortReversed", reversed);
+    QCOMPARE(shownOrder(later), order);
+}
+
+void DirModelViewTest::sortingOffRestoresListerOrder()
+{
+    QAbstractItemModel *model = create(QByteArray());
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_sortFolder));
+    QVERIFY(waitForListing(model));
+    auto *source = model->property("sourceModel").value<QAbstractItemModel *>();
+    QVERIFY(source);
+    const QStringList listerOrder = shownOrder(source);
+    QCOMPARE(shownOrder(model), listerOrder);
+
+    model->setProperty("sortField", int(Name));
+    QVERIFY(shownOrder(model) != listerOrder);
+    model->setProperty("sortField", int(Unsorted));
+    QCOMPARE(shownOrder(model), listerOrder);
+}
+
+namespace
+{
+// Names whose order is known without a collator: "folder<n>" before "entry<n>.txt", each by
+// its number; every other entry is spelt with a capital.
+QString batchName(bool folder, int number)
+{
+    if (folder) {
+        return QStringLiteral("folder%1").arg(number);
+    }
+    return (number % 2 ? QStringLiteral("Entry%1.txt") : QStringLiteral("entry%1.txt")).arg(number);
+}
+
+// The rank of a name made by batchName() or churnName() in ascending order, folders first.
+qint64 rankOf(const QString &name)
+{
+    const bool folder = name.startsWith(QLatin1String("folder"));
+    qint64 number = 0;
+    for (const QChar c : name) {
+        if (c.isDigit()) {
+            number = number * 10 + c.digitValue();
+        }
+    }
+    return (folder ? 0 : 1000000) + number;
+}
+
+// Adjacent rows out of order, as the issue counts them.
+int pairsOutOfOrder(const QAbstractItemModel *model, bool reversed)
+{
+    const QStringList names = shownOrder(model);
+    int wrong = 0;
+    for (int i = 1; i < names.size(); ++i) {
+        const bool folders = names.at(i - 1).startsWith(QLatin1String("folder")) != names.at(i).startsWith(QLatin1String("folder"));
+        const qint64 previous = rankOf(names.at(i - 1));
+        const qint64 current = rankOf(names.at(i));
+        // Reversed, each group runs backwards and the folders stay first.
+        const bool ordered = (!reversed || folders) ? previous < current : previous > current;
+        wrong += !ordered;
+    }
+    return wrong;
+}
+
+/// Counts the row changes of a model and the adjacent pairs out of order after each.
+struct OrderWatch {
+    // Renames reach the proxy as changed data; a listing only adds rows.
+    OrderWatch(QAbstractItemModel *model, bool reversed, bool watchData)
+    {
+        const auto check = [this, model, reversed] {
+            ++changes;
+            worst = std::max(worst, pairsOutOfOrder(model, reversed));
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this, check] {
+            ++insertions;
+            check();
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, check);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model, check);
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, check);
+        if (watchData) {
+            QObject::connect(model, &QAbstractItemModel::dataChanged, model, check);
+        }
+    }
+
+    int changes = 0;
+    int insertions = 0;
+    int worst = 0;
+};
+}
+
+void DirModelViewTest::sortedWhileBatchesArrive_data()
+{
+    QTest::addColumn<bool>("reversed");
+
+    QTest::newRow("ascending") << false;
+    QTest::newRow("reversed") << true;
+}
+
+void DirModelViewTest::sortedWhileBatchesArrive()
+{
+    QFETCH(bool, reversed);
+
+    // 1,510 entries, as in the folder where two stacked sorting proxies went wrong. A folder
+    // of its own for each row: the lister would serve a folder listed before in one batch.
+    const QString path = makeFolder(QStringLiteral("batches-") + QLatin1String(QTest::currentDataTag()));
+    {
+        for (int i = 1; i <= 110; ++i) {
+            QVERIFY(QDir(path).mkdir(batchName(true, i)));
+        }
+        for (int i = 1; i <= 1400; ++i) {
+            writeFile(path + QLatin1Char('/') + batchName(false, i), "batch\n");
+        }
+    }
+
+    // The model tester checks every row after each change, and a sorted batch arrives as
+    // hundreds of insertions: it would take minutes here. The churn test below has it.
+    QAbstractItemModel *model = create(QByteArrayLiteral("sortField: DirModel.Name; sortReversed: ") + (reversed ? "true" : "false"), false);
+    QVERIFY(model);
+    OrderWatch watch(model, reversed, false);
+    model->setProperty("url", QUrl::fromLocalFile(path));
+    QVERIFY2(waitForListing(model), qPrintable(QStringLiteral("status %1, %2 rows").arg(::status(model)).arg(model->rowCount())));
+    QCOMPARE(model->rowCount(), 1510);
+    // The listing came in several batches, each sorted in among the rows before it.
+    QVERIFY2(watch.insertions > 1, qPrintable(QString::number(watch.insertions)));
+    QCOMPARE(watch.worst, 0);
+    QCOMPARE(pairsOutOfOrder(model, reversed), 0);
+}
+
+void DirModelViewTest::sortedWhileFolderChurns()
+{
+    const QString path = makeFolder(QStringLiteral("churn"));
+    const QDir dir(path);
+    QAbstractItemModel *model = create("sortField: DirModel.Name");
+    QVERIFY(model);
+    OrderWatch watch(model, false, true);
+    model->setProperty("url", QUrl::fromLocalFile(path));
+    QVERIFY(waitForListing(model));
+
+    QSet<QString> expected;
+    const auto settled = [&] {
+        QStringList names = expected.values();
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return rankOf(a) < rankOf(b);
+        });
+        return waitFor(
+            [&] {
+                return shownOrder(model) == names;
+            },
+            ChangeTimeout);
+    };
+    const auto nextSecond = [] {
+        const qint64 next = (QDateTime::currentSecsSinceEpoch() + 1) * 1000 + 50;
+        waitFor(
+            [next] {
+                return QDateTime::currentMSecsSinceEpoch() >= next;
+            },
+            3000);
+    };
+
+    for (int i = 1; i <= 40; ++i) {
+        writeFile(dir.filePath(batchName(false, i)), "churn\n");
+        expected.insert(batchName(false, i));
+    }
+    for (int i = 1; i <= 8; ++i) {
+        QVERIFY(dir.mkdir(batchName(true, i)));
+        expected.insert(batchName(true, i));
+    }
+    QVERIFY2(settled(), qPrintable(shownOrder(model).join(QLatin1Char(' '))));
+
+    // Renames move rows across the list in both directions, removals and additions meanwhile.
+    for (int round = 0; round < 3; ++round) {
+        nextSecond();
+        for (int i = 1 + round; i <= 40; i += 7) {
+            const QString from = batchName(false, i);
+            if (!expected.contains(from)) {
+                continue;
+            }
+            const QString to = batchName(false, i * 50 + round);
+            QVERIFY(QFile::rename(dir.filePath(from), dir.filePath(to)));
+            expected.remove(from);
+            expected.insert(to);
+        }
+        const QString removed = batchName(false, 2 + round * 3);
+        if (expected.remove(removed)) {
+            QVERIFY(QFile::remove(dir.filePath(removed)));
+        }
+        writeFile(dir.filePath(batchName(false, 1000 - round)), "added\n");
+        expected.insert(batchName(false, 1000 - round));
+        QVERIFY(QFile::rename(dir.filePath(batchName(true, 8 - round)), dir.filePath(batchName(true, 100 + round))));
+        expected.remove(batchName(true, 8 - round));
+        expected.insert(batchName(true, 100 + round));
+        QVERIFY2(settled(), qPrintable(shownOrder(model).join(QLatin1Char(' '))));
+    }
+    QVERIFY(watch.changes > 0);
+    QCOMPARE(watch.worst, 0);
+}
+
+void DirModelViewTest::filters_data()
+{
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString notes = QStringLiteral("notes.txt");
+    const QString loud = QStringLiteral("LOUD.TXT");
+    const QString picture = QStringLiteral("picture.png");
+    const QString spaces = QStringLiteral("name with spaces.md");
+    const QString hidden = QStringLiteral(".hidden.txt");
+    const QString folderTxt = QStringLiteral("folder.txt");
+    const QString images = QStringLiteral("images");
+    const QString hiddenFolder = QStringLiteral(".hiddenfolder");
+
+    const QStringList visible{loud, folderTxt, images, spaces, notes, picture};
+    QTest::newRow("defaults") << QByteArray() << visible;
+    QTest::newRow("hidden shown") << QByteArrayLiteral("showHidden: true") << visible + QStringList{hidden, hiddenFolder};
+    // Patterns pick files, case-insensitively; folders stay, whatever their name.
+    QTest::newRow("*.txt") << QByteArrayLiteral("nameFilters: [\"*.txt\"]") << QStringList{loud, folderTxt, images, notes};
+    QTest::newRow("*.TXT") << QByteArrayLiteral("nameFilters: [\"*.TXT\"]") << QStringList{loud, folderTxt, images, notes};
+    QTest::newRow("two patterns") << QByteArrayLiteral("nameFilters: [\"*.png\", \"n*\"]") << QStringList{folderTxt, images, spaces, notes, picture};
+    QTest::newRow("pattern with a space") << QByteArrayLiteral("nameFilters: [\"name with *\"]") << QStringList{folderTxt, images, spaces};
+    QTest::newRow("question mark and class") << QByteArrayLiteral("nameFilters: [\"?otes.[st]xt\"]") << QStringList{folderTxt, images, notes};
+    QTest::newRow("no match") << QByteArrayLiteral("nameFilters: [\"*.pdf\"]") << QStringList{folderTxt, images};
+    QTest::newRow("empty pattern ignored") << QByteArrayLiteral("nameFilters: [\"\"]") << visible;
+    QTest::newRow("hidden and a pattern") << QByteArrayLiteral("showHidden: true; nameFilters: [\"*.txt\"]")
+                                          << QStringList{hidden, hiddenFolder, loud, folderTxt, images, notes};
+    QTest::newRow("folders only") << QByteArrayLiteral("showFiles: false") << QStringList{folderTxt, images};
+    QTest::newRow("files only") << QByteArrayLiteral("showDirs: false") << QStringList{loud, spaces, notes, picture};
+    QTest::newRow("files only, a pattern") << QByteArrayLiteral("showDirs: false; nameFilters: [\"*.txt\"]") << QStringList{loud, notes};
+    QTest::newRow("neither") << QByteArrayLiteral("showDirs: false; showFiles: false") << QStringList();
+}
+
+void DirModelViewTest::filters()
+{
+    QFETCH(QByteArray, properties);
+    QFETCH(QStringList, shown);
+    std::sort(shown.begin(), shown.end());
+
+    // Set before the listing.
+    QAbstractItemModel *model = create(properties);
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_filterFolder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(rowNames(model), shown);
+    QCOMPARE(model->property("count").toInt(), shown.size());
+
+    // Set on a listed folder, and taken back.
+    QAbstractItemModel *later = create(QByteArray());
+    QVERIFY(later);
+    later->setProperty("url", QUrl::fromLocalFile(m_filterFolder));
+    QVERIFY(waitForListing(later));
+    const QStringList assignments = QString::fromUtf8(properties).split(QLatin1String("; "), Qt::SkipEmptyParts);
+    for (const QString &assignment : assignments) {
+        const int colon = assignment.indexOf(QLatin1Char(':'));
+        const QString name = assignment.left(colon);
+        const QByteArray value = assignment.mid(colon + 1).trimmed().toUtf8();
+        QQmlExpression expression(m_engine->rootContext(), nullptr, QString::fromUtf8(value));
+        QVariant evaluated = expression.evaluate();
+        if (evaluated.userType() == qMetaTypeId<QJSValue>()) {
+            evaluated = evaluated.value<QJSValue>().toVariant();
+        }
+        later->setProperty(name.toLatin1().constData(), evaluated);
+    }
+    QVERIFY(waitFor(
+        [&] {
+            return rowNames(later) == shown;
+        },
+        ChangeTimeout));
+    QCOMPARE(later->property("count").toInt(), shown.size());
+    later->setProperty("showHidden", false);
+    later->setProperty("nameFilters", QStringList());
+    later->setProperty("showDirs", true);
+    later->setProperty("showFiles", true);
+    QStringList visible = QDir(m_filterFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    visible.sort();
+    QVERIFY(waitFor(
+        [&] {
+            return rowNames(later) == visible;
+        },
+        ChangeTimeout));
+}
+
+void DirModelViewTest::detailRoles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("link");
+
+    QTest::newRow("file") << QStringLiteral("data.bin") << false << false;
+    QTest::newRow("empty file") << QStringLiteral("empty.txt") << false << false;
+    QTest::newRow("hidden file") << QStringLiteral(".dotted.txt") << true << false;
+    QTest::newRow("folder") << QStringLiteral("sub") << false << false;
+    QTest::newRow("hidden folder") << QStringLiteral(".subhidden") << true << false;
+    QTest::newRow("link to a file") << QStringLiteral("link.bin") << false << true;
+    QTest::newRow("dangling link") << QStringLiteral("dangling") << false << true;
+}
+
+void DirModelViewTest::detailRoles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, hidden);
+    QFETCH(bool, link);
+
+    static QString path;
+    if (path.isEmpty()) {
+        path = makeFolder(QStringLiteral("details"));
+        const QDir dir(path);
+        writeFile(dir.filePath(QStringLiteral("data.bin")), QByteArray(12345, 'd'), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC));
+        writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        writeFile(dir.filePath(QStringLiteral(".dotted.txt")), "dot\n");
+        QVERIFY(dir.mkdir(QStringLiteral("sub")));
+        QVERIFY(dir.mkdir(QStringLiteral(".subhidden")));
+        QVERIFY(QFile::link(QStringLiteral("data.bin"), dir.filePath(QStringLiteral("link.bin"))));
+        QVERIFY(QFile::link(QStringLiteral("nowhere"), dir.filePath(QStringLiteral("dangling"))));
+    }
+
+    QAbstractItemModel *model = create("showHidden: true");
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(path));
+    QVERIFY(waitForListing(model));
+    const int row = shownOrder(model).indexOf(name);
+    QVERIFY2(row >= 0, qPrintable(shownOrder(model).join(QLatin1Char(' '))));
+    const QModelIndex index = model->index(row, 0);
+    const QFileInfo info(QDir(path).filePath(name));
+
+    const QVariant size = index.data(SizeRole);
+    QCOMPARE(size.userType(), int(QMetaType::LongLong));
+    // A link's size is its target's, as a file view shows it; a dangling one has its own.
+    QCOMPARE(size.toLongLong(), info.exists() ? info.size() : QFileInfo(info.absoluteFilePath()).size());
+    const QVariant modified = index.data(ModifiedRole);
+    QCOMPARE(modified.userType(), int(QMetaType::QDateTime));
+    if (info.exists()) {
+        QCOMPARE(modified.toDateTime().toSecsSinceEpoch(), info.lastModified().toSecsSinceEpoch());
+    } else {
+        QVERIFY(modified.toDateTime().isValid());
+    }
+    const QVariant isHidden = index.data(IsHiddenRole);
+    QCOMPARE(isHidden.userType(), int(QMetaType::Bool));
+    QCOMPARE(isHidden.toBool(), hidden);
+    const QVariant isLink = index.data(IsLinkRole);
+    QCOMPARE(isLink.userType(), int(QMetaType::Bool));
+    QCOMPARE(isLink.toBool(), link);
+
+    // QML shows the date as a date and the size as a number.
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQuick 2.15\n"
+        "Item {\n"
+        "    property var seen: ({})\n"
+        "    property alias model: repeater.model\n"
+        "    Repeater {\n"
+        "        id: repeater\n"
+        "        delegate: Item {\n"
+        "            Component.onCompleted: seen[model.display] = [typeof model.size, model.modified instanceof Date,\n"
+        "                                                           typeof model.isHidden, typeof model.isLink, model.size]\n"
+        "        }\n"
+        "    }\n"
+        "}\n",
+        QUrl());
+    std::unique_ptr<QObject> repeater(component.create());
+    QVERIFY2(repeater, qPrintable(component.errorString()));
+    repeater->setProperty("model", QVariant::fromValue<QObject *>(model));
+    const QVariantList seen = repeater->property("seen").toMap().value(name).toList();
+    QCOMPARE(seen, (QVariantList{QStringLiteral("number"), true, QStringLiteral("boolean"), QStringLiteral("boolean"), double(size.toLongLong())}));
+}
+
+void DirModelViewTest::getAndIndexOf()
+{
+    QAbstractItemModel *model = create("sortField: DirModel.Name; nameFilters: [\"*.txt\"]");
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_filterFolder));
+    QVERIFY(waitForListing(model));
+    QVERIFY(model->rowCount() > 2);
+
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QVariantMap map;
+        QVERIFY(QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QVariantMap, map), Q_ARG(int, row)));
+        const QModelIndex index = model->index(row, 0);
+        const QHash<int, QByteArray> names = model->roleNames();
+        const QStringList keys{QStringLiteral("actionList"),
+                               QStringLiteral("decoration"),
+                               QStringLiteral("display"),
+                               QStringLiteral("isDir"),
+                               QStringLiteral("isHidden"),
+                               QStringLiteral("isLink"),
+                               QStringLiteral("mimeType"),
+                               QStringLiteral("modified"),
+                               QStringLiteral("size"),
+                               QStringLiteral("url")};
+        QCOMPARE(map.keys(), keys);
+        for (const QString &key : keys) {
+            QCOMPARE(map.value(key), index.data(names.key(key.toLatin1())));
+        }
+
+        int found = -2;
+        QVERIFY(QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, found), Q_ARG(QUrl, index.data(UrlRole).toUrl())));
+        QCOMPARE(found, row);
+    }
+
+    const QUrl folderUrl = QUrl::fromLocalFile(m_filterFolder);
+    const QList<QUrl> absent{QUrl(),
+                             folderUrl,
+                             QUrl::fromLocalFile(QDir(m_filterFolder).filePath(QStringLiteral("picture.png"))), // filtered out
+                             QUrl::fromLocalFile(QDir(m_filterFolder).filePath(QStringLiteral(".hidden.txt"))), // not listed
+                             QUrl::fromLocalFile(QDir(m_filterFolder).filePath(QStringLiteral("no such file.txt"))),
+                             QUrl::fromLocalFile(QDir(m_filterFolder).filePath(QStringLiteral("images/inside.txt"))),
+                             QUrl(QStringLiteral("notes.txt"))};
+    for (const QUrl &url : absent) {
+        int found = -2;
+        QVERIFY(QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, found), Q_ARG(QUrl, url)));
+        QVERIFY2(found == -1, qPrintable(url.toString()));
+    }
+    for (const int row : {-1, model->rowCount(), 1 << 30}) {
+        QVariantMap map{{QStringLiteral("x"), 1}};
+        QVERIFY(QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QVariantMap, map), Q_ARG(int, row)));
+        QVERIFY(map.isEmpty());
+    }
+}
+
+SANDBOXED_TEST_MAIN(DirModelViewTest)
+
+#include "dirmodelviewtest.moc"
