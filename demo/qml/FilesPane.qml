@@ -339,6 +339,8 @@ Pane {
         property int row: -1
         property var chosen: null
 
+        objectName: "contextMenu"
+
         // Run the action once the menu is gone: the properties dialog blocks until closed.
         onClosed: {
             const entry = chosen;

@@ -29,8 +29,12 @@ ApplicationWindow {
 
         FilesPane {
             id: filesPane
+
+            objectName: "filesPane"
             SplitView.preferredWidth: 400
             SplitView.minimumWidth: 260
+            // Gives way when the window narrows, so the applications keep their minimum.
+            SplitView.maximumWidth: Math.max(SplitView.minimumWidth, window.width - applicationsPane.SplitView.minimumWidth - 8)
             folder: window.folder
         }
 
