@@ -561,16 +561,21 @@ void DemoXTest::minimumSizeKeepsBothPanesUsable()
     QQuickItem *grid = item("tileGrid");
     QQuickItem *firstTile = nullptr;
     QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, firstTile), Q_ARG(int, 0));
+    QVERIFY(firstTile);
     QVERIFY(shown(firstTile));
     QVERIFY(grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()))
                 .intersects(firstTile->mapRectToScene(QRectF(0, 0, firstTile->width(), firstTile->height()))));
     QQuickItem *list = item("fileList");
-    QVERIFY(list->height() >= 4 * fileDelegate(QStringLiteral("notes.txt"))->height());
+    QQuickItem *row = fileDelegate(QStringLiteral("notes.txt"));
+    QVERIFY(row);
+    QVERIFY(list->height() >= 4 * row->height());
 
     // The long name is elided, and its tooltip shows it whole once its row is the current one.
     QVERIFY(selectFile(QString::fromLatin1(longName)));
     QQuickItem *delegate = fileDelegate(QString::fromLatin1(longName));
+    QVERIFY(delegate);
     auto *label = delegate->property("nameLabel").value<QQuickItem *>();
+    QVERIFY(label);
     QVERIFY(label->property("truncated").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(
         [delegate] {

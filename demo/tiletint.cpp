@@ -19,6 +19,9 @@ constexpr qreal lightSchemeLightness = 0.87;
 constexpr qreal darkSchemeLightness = 0.25;
 constexpr qreal emphasisStep = 0.05;
 constexpr qreal searchStep = 0.01;
+// Outside these a wash is all but white or black and its hue no longer shows.
+constexpr qreal minimumLightness = 0.15;
+constexpr qreal maximumLightness = 0.92;
 
 qreal linearised(qreal channel)
 {
@@ -54,20 +57,44 @@ QColor TileTint::background(const QColor &dominant, const QColor &neutral, const
         return neutral;
     }
     const int steps = std::clamp(emphasis, int(Rest), int(Pressed));
-    // Dark text on a light palette: the wash is pale and grows darker with emphasis, and the
-    // search for contrast goes lighter; the other way round on a dark palette.
+    // Dark text on a light palette: the wash is pale and grows darker with emphasis; the other
+    // way round on a dark palette.
     const bool lightScheme = relativeLuminance(text) < relativeLuminance(neutral);
     const qreal direction = lightScheme ? 1.0 : -1.0;
     const qreal hue = std::max<qreal>(0.0, dominant.hslHueF());
     const qreal saturation = std::clamp<qreal>(dominant.hslSaturationF(), minimumSaturation, maximumSaturation);
-    qreal lightness = (lightScheme ? lightSchemeLightness : darkSchemeLightness) - direction * emphasisStep * steps;
+    const qreal preferred = lightScheme ? lightSchemeLightness : darkSchemeLightness;
 
-    for (; lightness >= 0.0 && lightness <= 1.0; lightness += direction * searchStep) {
-        const QColor tint = QColor::fromHslF(hue, saturation, lightness);
-        if (contrastRatio(tint, text) >= minimumTextContrast && contrastRatio(tint, highlight) >= minimumHighlightContrast) {
-            return tint;
+    const auto acceptable = [&](qreal lightness, QColor *tint) {
+        if (lightness < minimumLightness || lightness > maximumLightness) {
+            return false;
+        }
+        *tint = QColor::fromHslF(hue, saturation, lightness);
+        return contrastRatio(*tint, text) >= minimumTextContrast && contrastRatio(*tint, highlight) >= minimumHighlightContrast;
+    };
+    // At rest: the nearest lightness to the preferred one that keeps the text readable and the
+    // tile apart from the selection, looking first away from the text.
+    QColor tint;
+    qreal rest = -1;
+    for (qreal offset = 0.0; offset <= maximumLightness - minimumLightness; offset += searchStep) {
+        if (acceptable(preferred + direction * offset, &tint)) {
+            rest = preferred + direction * offset;
+            break;
+        }
+        if (acceptable(preferred - direction * offset, &tint)) {
+            rest = preferred - direction * offset;
+            break;
         }
     }
-    // A palette whose text no tint can carry: keep the style's own look.
-    return neutral;
+    if (rest < 0) {
+        // A palette whose text no tint can carry: keep the style's own look.
+        return neutral;
+    }
+    // Hovered and pressed: a step further towards the text each, or away from it where the
+    // palette leaves no room on that side.
+    const qreal shift = emphasisStep * steps;
+    if (shift == 0.0 || acceptable(rest - direction * shift, &tint) || acceptable(rest + direction * shift, &tint)) {
+        return tint;
+    }
+    return QColor::fromHslF(hue, saturation, rest);
 }

@@ -12,8 +12,9 @@
  * The tint is a pale wash of the colour's hue (a deep one under a dark palette), never a grey:
  * a colour with no hue to show (nothing measured, transparent, or black, grey and white, which
  * is what many-coloured icons give) gets the style's neutral background instead. Its lightness
- * moves away from the text until the WCAG 2 contrast ratio between them is at least 4.5:1 and
- * until it stands clearly apart from the selection colour.
+ * is the nearest to a pale one (a deep one) at which the WCAG 2 contrast ratio with the text is
+ * at least 4.5:1 and the tile stands clearly apart from the selection colour; where no such
+ * lightness exists, the tile keeps the neutral background.
  */
 class TileTint : public QObject
 {
