@@ -498,7 +498,7 @@ void DemoXTest::ampersandNameShownAsWritten()
         references[i]->setZ(1000);
         references[i]->setPosition(QPointF(contentItem->width() / 2 + 10, 10 + i * 60));
     }
-    QTest::qWait(200);
+    // grabWindow() lays out and draws a fresh frame with the references in it.
     const QImage screen = m_window->grabWindow();
     QVERIFY(!screen.isNull());
     const QImage row = ink(screen, sceneRect(label), background.rgb());
@@ -548,14 +548,14 @@ void DemoXTest::minimumSizeKeepsBothPanesUsable()
     // The window manager keeps the window at its minimum when asked for less.
     QVERIFY(xdotool({QStringLiteral("windowsize"), QString::number(m_window->winId()), QStringLiteral("200"), QStringLiteral("150")}));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), minimum, uiTimeout);
-    QTest::qWait(100);
 
     const QRectF window(QPointF(0, 0), m_window->size());
     const auto shown = [&window](QQuickItem *visible) {
         return visible && visible->isVisible() && window.contains(visible->mapRectToScene(QRectF(0, 0, visible->width(), visible->height())));
     };
+    // The layouts follow the new size at the next frame.
+    QTRY_VERIFY_WITH_TIMEOUT(shown(item("searchField")), uiTimeout);
     QVERIFY(shown(item("upButton")));
-    QVERIFY(shown(item("searchField")));
     QQuickItem *search = item("searchField");
     QVERIFY(search->width() >= 150);
     QQuickItem *grid = item("tileGrid");
