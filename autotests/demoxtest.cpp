@@ -148,6 +148,7 @@ private Q_SLOTS:
     void ampersandNameShownAsWritten();
     void tilesTintedHonestly();
     void minimumSizeKeepsBothPanesUsable();
+    void cleanupTestCase();
 
 private:
     QQuickItem *item(const char *name) const;
@@ -589,6 +590,13 @@ void DemoXTest::minimumSizeKeepsBothPanesUsable()
             return false;
         }(),
         uiTimeout);
+}
+
+void DemoXTest::cleanupTestCase()
+{
+    // Whatever the keys did, the QML engine had nothing to complain about.
+    QVERIFY(m_demo);
+    QCOMPARE(m_demo->warningCount(), 0);
 }
 
 int main(int argc, char **argv)
