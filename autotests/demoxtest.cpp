@@ -111,19 +111,39 @@ QImage ink(const QImage &screen, const QRect &region, QRgb background)
     return mask.copy(box);
 }
 
-// The share of pixels two ink masks disagree on; 1 when their sizes differ.
-qreal inkDifference(const QImage &a, const QImage &b)
+bool inkedNear(const QImage &mask, int x, int y)
 {
-    if (a.size() != b.size() || a.isNull()) {
-        return 1;
-    }
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            differing += a.pixelColor(x, y) != b.pixelColor(x, y) ? 1 : 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (mask.rect().contains(x + dx, y + dy) && qGray(mask.pixel(x + dx, y + dy)) > 0) {
+                return true;
+            }
         }
     }
-    return qreal(differing) / (a.width() * a.height());
+    return false;
+}
+
+// The share of inked pixels of either mask with no ink of the other within a pixel (text drawn
+// half a pixel apart is smoothed differently); 1 when their sizes differ by more than a pixel.
+qreal inkDifference(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1) {
+        return 1;
+    }
+    int inked = 0;
+    int unmatched = 0;
+    for (const auto &[from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (int y = 0; y < from->height(); ++y) {
+            for (int x = 0; x < from->width(); ++x) {
+                if (qGray(from->pixel(x, y)) == 0) {
+                    continue;
+                }
+                ++inked;
+                unmatched += inkedNear(*to, x, y) ? 0 : 1;
+            }
+        }
+    }
+    return inked > 0 ? qreal(unmatched) / inked : 1;
 }
 
 QRect sceneRect(QQuickItem *item)
@@ -148,6 +168,7 @@ private Q_SLOTS:
     void menuKeyMovesFileToTrash();
     void returnInSearchLaunchesFirstMatch();
     void arrowsAndReturnLaunchTiles();
+    void ampersandNameShownAsWritten_data();
     void ampersandNameShownAsWritten();
     void tilesTintedHonestly();
     void minimumSizeKeepsBothPanesUsable();
@@ -252,8 +273,8 @@ void DemoXTest::initTestCase()
         QVERIFY(writeFile(files.filePath(name), name.toUtf8() + '\n'));
     }
 
-    // Applications that write their name into a marker file, one with a red icon, one with
-    // none and one with a black icon; KService reads them on first use, below.
+    // Applications that write a word into a marker file, one with a red icon, one with none
+    // and one with a black icon; KService reads them on first use, below.
     m_marker = sandbox->root() + QStringLiteral("/launched.txt");
     const QString mark = sandbox->root() + QStringLiteral("/mark.sh");
     QVERIFY(writeFile(mark,
@@ -267,14 +288,16 @@ void DemoXTest::initTestCase()
         QDir().mkpath(QFileInfo(path).absolutePath());
         QVERIFY(image.save(path));
     }
+    // The second one's name would lose its "&" to a mnemonic.
     const struct {
-        const char *word;
+        const char *name;
+        const char *marker;
         const char *icon;
-    } apps[] = {{"Alpha", "Icon=corvanta-fixture-red\n"}, {"Beta", ""}, {"Gamma", "Icon=corvanta-fixture-black\n"}};
+    } apps[] = {{"Alpha", "Alpha", "Icon=corvanta-fixture-red\n"}, {"B&eta", "Beta", ""}, {"Gamma", "Gamma", "Icon=corvanta-fixture-black\n"}};
     for (const auto &app : apps) {
-        QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QString::fromLatin1(app.word).toLower() + QStringLiteral(".desktop"),
-                          QByteArray("[Desktop Entry]\nType=Application\nName=Fixture Marker ") + app.word + "\nKeywords=corvantamarker;\n" + app.icon
-                              + "Exec=" + QFile::encodeName(mark) + ' ' + app.word + "\n"));
+        QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QString::fromLatin1(app.marker).toLower() + QStringLiteral(".desktop"),
+                          QByteArray("[Desktop Entry]\nType=Application\nName=Fixture Marker ") + app.name + "\nKeywords=corvantamarker;\n" + app.icon
+                              + "Exec=" + QFile::encodeName(mark) + ' ' + app.marker + "\n"));
     }
 
     DemoWindow::prepareApplication();
@@ -284,6 +307,8 @@ void DemoXTest::initTestCase()
     m_filesPane = m_window->findChild<QObject *>(QStringLiteral("filesPane"));
     QVERIFY(m_filesPane);
     QVERIFY(QTest::qWaitForWindowExposed(m_window, uiTimeout));
+    // The pointer rests outside the window, so that nothing shows as hovered.
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
     QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_window->winId())}));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActive(), uiTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 5, uiTimeout);
@@ -467,13 +492,35 @@ void DemoXTest::arrowsAndReturnLaunchTiles()
     QTRY_COMPARE_WITH_TIMEOUT(grid->property("currentIndex").toInt(), 0, uiTimeout);
 }
 
+void DemoXTest::ampersandNameShownAsWritten_data()
+{
+    QTest::addColumn<bool>("tile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mnemonicText");
+    QTest::newRow("file row") << false << QStringLiteral("a&b <c>.txt") << QStringLiteral("ab <c>.txt");
+    QTest::newRow("application tile") << true << QStringLiteral("Fixture Marker B&eta") << QStringLiteral("Fixture Marker Beta");
+}
+
 void DemoXTest::ampersandNameShownAsWritten()
 {
-    const QString name = QStringLiteral("a&b <c>.txt");
-    // Another row is the current one, so that the row is drawn on the plain base colour.
-    QVERIFY(selectFile(QStringLiteral("notes.txt")));
-    QQuickItem *delegate = fileDelegate(name);
-    QVERIFY(delegate);
+    QFETCH(bool, tile);
+    QFETCH(QString, name);
+    QFETCH(QString, mnemonicText);
+    QQuickItem *delegate = nullptr;
+    QColor background;
+    if (tile) {
+        QQuickItem *grid = item("tileGrid");
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 3, uiTimeout);
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, 1));
+        QVERIFY(delegate);
+        background = delegate->property("backgroundColor").value<QColor>();
+    } else {
+        // Another row is the current one, so that the row is drawn on the plain base colour.
+        QVERIFY(selectFile(QStringLiteral("notes.txt")));
+        delegate = fileDelegate(name);
+        QVERIFY(delegate);
+        background = delegate->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    }
     auto *label = delegate->property("nameLabel").value<QQuickItem *>();
     QVERIFY(label);
     QCOMPARE(label->property("text").toString(), name);
@@ -486,10 +533,9 @@ void DemoXTest::ampersandNameShownAsWritten()
         "Rectangle { property alias text: label.text; property alias label: label; width: label.implicitWidth + 8; height: label.implicitHeight + 8\n"
         "  Label { id: label; x: 4; y: 4; textFormat: Text.PlainText } }",
         QUrl());
-    const QColor background = delegate->property("background").value<QQuickItem *>()->property("color").value<QColor>();
     QQuickItem *contentItem = m_window->contentItem();
     std::unique_ptr<QQuickItem> references[2];
-    const QString texts[2] = {name, QStringLiteral("ab <c>.txt")};
+    const QString texts[2] = {name, mnemonicText};
     for (int i = 0; i < 2; ++i) {
         references[i].reset(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(references[i], qPrintable(component.errorString()));
