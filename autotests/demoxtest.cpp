@@ -165,6 +165,7 @@ private Q_SLOTS:
     void upReachesTheRoot();
     void parentUrl_data();
     void parentUrl();
+    void menuKeyMovesFileToTrash_data();
     void menuKeyMovesFileToTrash();
     void returnInSearchLaunchesFirstMatch();
     void arrowsAndReturnLaunchTiles();
@@ -269,6 +270,7 @@ void DemoXTest::initTestCase()
                                 QStringLiteral("a&b <c>.txt"),
                                 QStringLiteral("notes.txt"),
                                 QStringLiteral("trash-me.txt"),
+                                QStringLiteral("trash-me-too.txt"),
                                 QString::fromLatin1(longName)}) {
         QVERIFY(writeFile(files.filePath(name), name.toUtf8() + '\n'));
     }
@@ -311,7 +313,7 @@ void DemoXTest::initTestCase()
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
     QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_window->winId())}));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActive(), uiTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 5, uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 6, uiTimeout);
 }
 
 void DemoXTest::focusStartsInFileList()
@@ -323,7 +325,7 @@ void DemoXTest::focusStartsInFileList()
     QVERIFY(keys({QStringLiteral("Down")}));
     QTRY_COMPARE_WITH_TIMEOUT(list->property("currentIndex").toInt(), 1, uiTimeout);
     QVERIFY(keys({QStringLiteral("End")}));
-    QTRY_COMPARE_WITH_TIMEOUT(list->property("currentIndex").toInt(), 4, uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("currentIndex").toInt(), 5, uiTimeout);
     QVERIFY(keys({QStringLiteral("Home")}));
     QTRY_COMPARE_WITH_TIMEOUT(list->property("currentIndex").toInt(), 0, uiTimeout);
 }
@@ -359,7 +361,7 @@ void DemoXTest::returnOpensFolderAndBackspaceReturns()
     QVERIFY(keys({QStringLiteral("BackSpace")}));
     // Back where it was: the path as written, and the folder just left highlighted.
     QTRY_COMPARE_WITH_TIMEOUT(m_filesPane->property("folder").toUrl(), QUrl::fromLocalFile(m_files), uiTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 5, uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 6, uiTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(item("fileList")->property("currentIndex").toInt(), fileRow(QStringLiteral("Folder")), uiTimeout);
     QCOMPARE(item("pathLabel")->property("text").toString(), m_files);
 }
@@ -423,10 +425,20 @@ void DemoXTest::parentUrl()
     QCOMPARE(result.toString(), parent);
 }
 
+void DemoXTest::menuKeyMovesFileToTrash_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Menu") << QStringLiteral("Menu") << QStringLiteral("trash-me.txt");
+    QTest::newRow("Shift+F10") << QStringLiteral("shift+F10") << QStringLiteral("trash-me-too.txt");
+}
+
 void DemoXTest::menuKeyMovesFileToTrash()
 {
-    QVERIFY(selectFile(QStringLiteral("trash-me.txt")));
-    QVERIFY(keys({QStringLiteral("Menu")}));
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QVERIFY(selectFile(name));
+    QVERIFY(keys({key}));
     auto *menu = m_window->findChild<QObject *>(QStringLiteral("contextMenu"));
     QVERIFY(menu);
     QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), uiTimeout);
@@ -445,11 +457,11 @@ void DemoXTest::menuKeyMovesFileToTrash()
     QCOMPARE(currentText(), QStringLiteral("Move to Trash"));
     QVERIFY(keys({QStringLiteral("Return")}));
 
-    const QString trashed = TestSandbox::current()->trashFilesDir() + QStringLiteral("/trash-me.txt");
+    const QString trashed = TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name;
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trashed), uiTimeout);
-    QVERIFY(!QFile::exists(m_files + QStringLiteral("/trash-me.txt")));
-    QCOMPARE(readFile(trashed), QStringLiteral("trash-me.txt\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(fileRow(QStringLiteral("trash-me.txt")), -1, uiTimeout);
+    QVERIFY(!QFile::exists(m_files + QLatin1Char('/') + name));
+    QCOMPARE(readFile(trashed), name + QLatin1Char('\n'));
+    QTRY_COMPARE_WITH_TIMEOUT(fileRow(name), -1, uiTimeout);
     QCOMPARE(focusName(m_window), QStringLiteral("fileList"));
     QVERIFY(m_watchdog.takeClosed().isEmpty());
 }
