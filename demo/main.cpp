@@ -1,23 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Corvanta developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "applicationsmodel.h"
+#include "demowindow.h"
 #include "screenshottaker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
-#include <QQmlApplicationEngine>
-#include <QQmlError>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <cstdio>
-#include <utility>
 
 namespace
 {
@@ -27,47 +21,6 @@ enum ExitCode {
     ExitNoScreenshot = 2,
     ExitQmlWarnings = 3,
 };
-
-// Platforms without a desktop (offscreen, a bare X server) give no icon theme and search no
-// icon folders, which would leave every icon blank.
-void ensureIconTheme()
-{
-    const QString current = QIcon::themeName();
-    if (!current.isEmpty() && current != QLatin1String("hicolor")) {
-        return;
-    }
-    QStringList searchPaths = QIcon::themeSearchPaths();
-    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString &dataDir : dataDirs) {
-        const QString icons = dataDir + QLatin1String("/icons");
-        if (QFileInfo(icons).isDir() && !searchPaths.contains(icons)) {
-            searchPaths.append(icons);
-        }
-    }
-    QIcon::setThemeSearchPaths(searchPaths);
-
-    for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")}) {
-        for (const QString &path : std::as_const(searchPaths)) {
-            if (QFileInfo::exists(path + QLatin1Char('/') + theme + QLatin1String("/index.theme"))) {
-                QIcon::setThemeName(theme);
-                return;
-            }
-        }
-    }
-}
-
-// Run from the build tree, the demo uses the modules built next to it rather than installed ones.
-void addBuildTreeImportPath(QQmlEngine &engine)
-{
-    const QString buildDir = QStringLiteral(CORVANTA_BUILD_DIR);
-    const QString qmlDir = QStringLiteral(CORVANTA_BUILD_QML_DIR);
-    const QString appDir = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    const QString canonicalBuildDir = QDir(buildDir).canonicalPath();
-    if (canonicalBuildDir.isEmpty() || !appDir.startsWith(canonicalBuildDir + QLatin1Char('/')) || !QFileInfo(qmlDir).isDir()) {
-        return;
-    }
-    engine.addImportPath(qmlDir);
-}
 
 QUrl folderUrl(const QString &argument)
 {
@@ -110,35 +63,9 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
 
-    // The offscreen platform has no OpenGL; Qt Quick's software renderer draws there.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    }
-    ensureIconTheme();
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    }
-
-    ApplicationsModel applications;
-
-    QQmlApplicationEngine engine;
-    addBuildTreeImportPath(engine);
-    int qmlWarnings = 0;
-    engine.setOutputWarningsToStandardError(false);
-    QObject::connect(&engine, &QQmlEngine::warnings, &app, [&qmlWarnings](const QList<QQmlError> &warnings) {
-        for (const QQmlError &warning : warnings) {
-            ++qmlWarnings;
-            std::fprintf(stderr, "QML warning: %s\n", qPrintable(warning.toString()));
-        }
-    });
-
-    engine.setInitialProperties({
-        {QStringLiteral("folder"), folder},
-        {QStringLiteral("filterText"), parser.value(filterOption)},
-        {QStringLiteral("applications"), QVariant::fromValue<QObject *>(&applications)},
-    });
-    engine.load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    DemoWindow::prepareApplication();
+    DemoWindow demo;
+    QQuickWindow *window = demo.load(folder, parser.value(filterOption)) ? demo.window() : nullptr;
     if (!window) {
         std::fprintf(stderr, "corvanta-demo: the window could not be loaded\n");
         return ExitUsage;
@@ -155,12 +82,12 @@ int main(int argc, char **argv)
     }
     // The application list is complete from its construction on; only the listing is awaited.
     ScreenshotTaker screenshot(window, files, parser.value(screenshotOption));
-    QObject::connect(&screenshot, &ScreenshotTaker::finished, &app, [&qmlWarnings](bool written) {
+    QObject::connect(&screenshot, &ScreenshotTaker::finished, &app, [&demo](bool written) {
         if (!written) {
             QCoreApplication::exit(ExitNoScreenshot);
             return;
         }
-        QCoreApplication::exit(qmlWarnings > 0 ? ExitQmlWarnings : ExitOk);
+        QCoreApplication::exit(demo.warningCount() > 0 ? ExitQmlWarnings : ExitOk);
     });
     screenshot.start();
     return app.exec();

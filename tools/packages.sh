@@ -15,8 +15,9 @@ run_packages=(
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
 )
-# A private session bus for every test run.
-test_packages=(dbus-daemon)
+# A private session bus for every test run; for the demo's X test an X server, a small window
+# manager, xdotool for key events and xprop (x11-utils) to see the window manager start.
+test_packages=(dbus-daemon xvfb openbox xdotool x11-utils)
 
 install_packages() {
     local missing=()

@@ -48,7 +48,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$build_dir"
 # The demo's Qt Quick window leaves cycles of Qt Quick's own objects behind at exit (its split
 # view's handles among them), which no entry could tell from ours: the tests that run the demo
-# program check everything but leaks.
-demo_tests='^demotest$'
+# window (the program, or its window in the X test) check everything but leaks.
+demo_tests='^(demotest|demoxtest)$'
 ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --exclude-regex "$demo_tests"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --no-tests=ignore --tests-regex "$demo_tests"

@@ -3,8 +3,10 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.impl 2.15
 import QtQuick.Layouts 1.15
 import org.fenndorival 1.0
+import CorvantaDemo 1.0
 
 Pane {
     id: pane
@@ -12,6 +14,66 @@ Pane {
     // The installed applications: roles display, description, keywords, decoration, and launch(row).
     property QtObject applications
     property alias filterText: searchField.text
+    readonly property alias filterModel: filterModel
+
+    // Starts the application in row of the filtered list.
+    function launch(row) {
+        if (row < 0 || row >= grid.count) {
+            return false;
+        }
+        return pane.applications.launch(filterModel.mapRowToSource(row));
+    }
+
+    function handleSearchKey(event) {
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            launch(0);
+            break;
+        case Qt.Key_Down:
+            if (grid.count === 0) {
+                return;
+            }
+            grid.currentIndex = Math.max(0, grid.currentIndex);
+            grid.forceActiveFocus(Qt.TabFocusReason);
+            break;
+        default:
+            event.accepted = false;
+            return;
+        }
+        event.accepted = true;
+    }
+
+    function handleGridKey(event) {
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            launch(grid.currentIndex);
+            break;
+        case Qt.Key_Home:
+            if (grid.count > 0) {
+                grid.currentIndex = 0;
+            }
+            break;
+        case Qt.Key_End:
+            if (grid.count > 0) {
+                grid.currentIndex = grid.count - 1;
+            }
+            break;
+        case Qt.Key_Up:
+            // Up from the first row goes back to the search field.
+            if (grid.currentIndex >= grid.columns) {
+                event.accepted = false;
+                return;
+            }
+            searchField.forceActiveFocus(Qt.BacktabFocusReason);
+            break;
+        default:
+            event.accepted = false;
+            return;
+        }
+        event.accepted = true;
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -19,20 +81,30 @@ Pane {
         TextField {
             id: searchField
 
+            objectName: "searchField"
             Layout.fillWidth: true
-            placeholderText: qsTr("Search applications by name, description or keyword")
+            placeholderText: qsTr("Search applications")
             selectByMouse: true
+            Keys.onPressed: (event) => pane.handleSearchKey(event)
         }
 
         GridView {
             id: grid
 
+            // Whole tiles per row, as GridView lays them out.
+            readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
+
+            objectName: "tileGrid"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             cellWidth: 160
             cellHeight: 116
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
             ScrollBar.vertical: ScrollBar {}
+
+            Keys.onPressed: (event) => pane.handleGridKey(event)
 
             model: SmartFilterModel {
                 id: filterModel
@@ -44,29 +116,64 @@ Pane {
                 id: tile
 
                 readonly property color tint: IconColorizer.dominantColor(model.decoration)
+                readonly property bool current: GridView.isCurrentItem && grid.activeFocus
+                readonly property alias nameLabel: nameLabel
+                readonly property alias backgroundColor: tileBackground.color
 
                 width: grid.cellWidth - 8
                 height: grid.cellHeight - 8
-                display: AbstractButton.TextUnderIcon
+                // Kept for accessibility; the label below draws the name as written.
                 text: model.display
-                icon.name: model.decoration
-                icon.width: 48
-                icon.height: 48
-                icon.color: "transparent"
+                focusPolicy: Qt.NoFocus
 
-                ToolTip.visible: hovered && model.description !== ""
-                ToolTip.text: model.description
-                ToolTip.delay: 600
+                contentItem: ColumnLayout {
+                    spacing: 4
 
-                // A light wash of the icon's own colour keeps the name readable.
-                background: Rectangle {
-                    radius: 8
-                    color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.down ? 0.5 : tile.hovered ? 0.38 : 0.25)
-                    border.width: 1
-                    border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.6)
+                    IconImage {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 48
+                        Layout.preferredHeight: 48
+                        name: model.decoration
+                        sourceSize: Qt.size(48, 48)
+                        color: "transparent"
+                    }
+                    Label {
+                        id: nameLabel
+
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        text: model.display
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignTop
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: tile.palette.buttonText
+                    }
                 }
 
-                onClicked: pane.applications.launch(filterModel.mapRowToSource(index))
+                // A wash of the icon's own colour that keeps the name readable; the current
+                // tile is marked by its frame, which no tint can imitate.
+                background: Rectangle {
+                    id: tileBackground
+
+                    radius: 8
+                    color: TileTint.background(tile.tint, tile.palette.button, tile.palette.buttonText, tile.palette.highlight,
+                                               tile.down ? TileTint.Pressed : tile.hovered ? TileTint.Hovered : TileTint.Rest)
+                    border.width: tile.current ? 3 : 1
+                    border.color: tile.current ? tile.palette.highlight : tile.palette.mid
+                }
+
+                NameToolTip {
+                    visible: tile.hovered || (tile.current && nameLabel.truncated)
+                    text: model.description !== "" ? model.display + "\n" + model.description : model.display
+                }
+
+                onClicked: {
+                    grid.currentIndex = index;
+                    pane.launch(index);
+                }
             }
 
             Label {

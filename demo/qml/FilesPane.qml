@@ -3,6 +3,7 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.impl 2.15
 import QtQuick.Layouts 1.15
 import org.corvanta 1.0
 
@@ -11,22 +12,91 @@ Pane {
 
     property alias folder: dirModel.url
     readonly property alias model: dirModel
+    // The name of the folder just left by Up, highlighted once the listing brings its row.
+    property string pendingName: ""
 
-    // The folder above url, or "" at the top.
+    // Splits a URL into scheme and authority, path, and the rest (query and fragment).
+    function splitUrl(url) {
+        const match = /^([a-zA-Z][a-zA-Z0-9+.-]*:(?:\/\/[^\/?#]*)?)([^?#]*)(.*)$/.exec(url.toString());
+        return match ? { top: match[1], path: match[2] } : null;
+    }
+
+    // The folder above url, without a trailing slash ("file:///" and "sftp://host/" are the
+    // tops of theirs), or "" when url is a top itself.
     function parentUrl(url) {
-        const text = url.toString().replace(/\/+$/, "");
-        const slash = text.lastIndexOf("/");
-        if (slash < 0 || text.substring(0, slash + 1).endsWith("//")) {
+        const parts = splitUrl(url);
+        if (!parts) {
             return "";
         }
-        return text.substring(0, slash + 1);
+        const path = parts.path.replace(/\/+$/, "");
+        if (path === "") {
+            return "";
+        }
+        const slash = path.lastIndexOf("/");
+        return parts.top + (slash <= 0 ? "/" : path.substring(0, slash));
+    }
+
+    // Percent-decoded; names that are not UTF-8 stay encoded rather than fail.
+    function decoded(text) {
+        try {
+            return decodeURIComponent(text);
+        } catch (error) {
+            return text;
+        }
+    }
+
+    // The last name of url's path, as the listing shows it.
+    function lastName(url) {
+        const parts = splitUrl(url);
+        const path = parts ? parts.path.replace(/\/+$/, "") : "";
+        return decoded(path.substring(path.lastIndexOf("/") + 1));
+    }
+
+    // A local folder as its path, any other as its URL.
+    function displayPath(url) {
+        const text = url.toString();
+        return text.startsWith("file://") ? decoded(text.substring(7)) : text;
     }
 
     function goUp() {
-        const parent = parentUrl(dirModel.url);
-        if (parent !== "") {
-            dirModel.url = parent;
+        const left = dirModel.url;
+        const parent = parentUrl(left);
+        if (parent === "") {
+            return;
         }
+        pendingName = lastName(left);
+        dirModel.url = parent;
+    }
+
+    function rowOfName(name) {
+        for (let row = 0; row < dirModel.rowCount(); ++row) {
+            if (dirModel.data(dirModel.index(row, 0), Qt.DisplayRole) === name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    function selectPending() {
+        if (pendingName === "") {
+            return;
+        }
+        const row = rowOfName(pendingName);
+        if (row < 0) {
+            return;
+        }
+        pendingName = "";
+        view.currentIndex = row;
+        view.positionViewAtIndex(row, ListView.Contain);
+    }
+
+    // What the list says when it shows no rows; "" while it shows some.
+    function statusText() {
+        return view.count === 0 ? qsTr("This folder is empty") : "";
+    }
+
+    function focusList() {
+        view.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     // Pops up at the mouse, or below anchorItem when one is given (from the keyboard).
@@ -51,10 +121,60 @@ Pane {
         }
     }
 
+    function handleListKey(event) {
+        // Any key the user presses in the list wins over a highlight still waiting for its row.
+        pendingName = "";
+        const item = view.currentItem;
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            if (item) {
+                item.activate();
+            }
+            break;
+        case Qt.Key_Backspace:
+            goUp();
+            break;
+        case Qt.Key_Menu:
+            if (item) {
+                showMenu(view.currentIndex, item.actionList, item);
+            }
+            break;
+        case Qt.Key_F10:
+            if (!(event.modifiers & Qt.ShiftModifier) || !item) {
+                event.accepted = false;
+                return;
+            }
+            showMenu(view.currentIndex, item.actionList, item);
+            break;
+        case Qt.Key_Home:
+            if (view.count > 0) {
+                view.currentIndex = 0;
+            }
+            break;
+        case Qt.Key_End:
+            if (view.count > 0) {
+                view.currentIndex = view.count - 1;
+            }
+            break;
+        default:
+            event.accepted = false;
+            return;
+        }
+        event.accepted = true;
+    }
+
     padding: 0
 
     DirModel {
         id: dirModel
+    }
+
+    Connections {
+        target: dirModel
+        function onRowsInserted() {
+            pane.selectPending();
+        }
     }
 
     ColumnLayout {
@@ -68,18 +188,31 @@ Pane {
                 anchors.fill: parent
 
                 ToolButton {
+                    id: upButton
+
+                    objectName: "upButton"
                     icon.name: "go-up"
                     text: qsTr("Up")
                     enabled: pane.parentUrl(dirModel.url) !== ""
                     onClicked: pane.goUp()
                 }
                 Label {
+                    id: pathLabel
+
+                    objectName: "pathLabel"
                     Layout.fillWidth: true
-                    text: dirModel.url.toString().startsWith("file://")
-                          ? decodeURIComponent(dirModel.url.toString().substring(7))
-                          : dirModel.url.toString()
+                    text: pane.displayPath(dirModel.url)
+                    textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     font.bold: true
+
+                    HoverHandler {
+                        id: pathHover
+                    }
+                    NameToolTip {
+                        visible: pathHover.hovered && pathLabel.truncated
+                        text: pathLabel.text
+                    }
                 }
             }
         }
@@ -92,35 +225,22 @@ Pane {
             ListView {
                 id: view
 
+                objectName: "fileList"
                 anchors.fill: parent
                 clip: true
                 model: dirModel
-                focus: true
+                activeFocusOnTab: true
                 keyNavigationEnabled: true
                 ScrollBar.vertical: ScrollBar {}
 
-                Keys.onReturnPressed: currentItem && currentItem.activate()
-            Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_Backspace) {
-                    pane.goUp();
-                    event.accepted = true;
-                }
-            }
-                Keys.onMenuPressed: currentItem && pane.showMenu(currentIndex, currentItem.actionList, currentItem)
+                Keys.onPressed: (event) => pane.handleListKey(event)
 
                 delegate: ItemDelegate {
                     id: fileDelegate
 
                     readonly property var actionList: model.actionList
-
-                    width: ListView.view.width
-                    text: model.display
-                    icon.name: model.decoration
-                    icon.width: 24
-                    icon.height: 24
-                    // Keep the icon's own colours instead of the style's text colour.
-                    icon.color: "transparent"
-                    highlighted: ListView.isCurrentItem
+                    readonly property bool current: ListView.isCurrentItem
+                    readonly property alias nameLabel: nameLabel
 
                     function activate() {
                         if (model.isDir) {
@@ -133,9 +253,54 @@ Pane {
                         }
                     }
 
+                    width: ListView.view.width
+                    // Kept for accessibility; the label below draws the name as written,
+                    // where the button's own label would take "&" for a mnemonic.
+                    text: model.display
+                    focusPolicy: Qt.NoFocus
+                    highlighted: current && view.activeFocus
+
+                    contentItem: RowLayout {
+                        spacing: fileDelegate.spacing
+
+                        IconImage {
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            name: model.decoration
+                            sourceSize: Qt.size(24, 24)
+                            // Keep the icon's own colours instead of the style's text colour.
+                            color: "transparent"
+                        }
+                        Label {
+                            id: nameLabel
+
+                            Layout.fillWidth: true
+                            text: model.display
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            color: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
+                        }
+                    }
+
+                    // The current row stays marked, more quietly, while the focus is elsewhere.
+                    background: Rectangle {
+                        readonly property color highlight: fileDelegate.palette.highlight
+
+                        color: fileDelegate.down ? fileDelegate.palette.midlight
+                             : fileDelegate.highlighted ? highlight
+                             : fileDelegate.current ? Qt.tint(fileDelegate.palette.base, Qt.rgba(highlight.r, highlight.g, highlight.b, 0.25))
+                             : fileDelegate.palette.base
+                    }
+
+                    NameToolTip {
+                        visible: nameLabel.truncated && (fileDelegate.hovered || fileDelegate.highlighted)
+                        text: model.display
+                    }
+
                     onClicked: {
+                        pane.pendingName = "";
                         view.currentIndex = index;
-                        view.forceActiveFocus();
+                        view.forceActiveFocus(Qt.MouseFocusReason);
                         activate();
                     }
                     // Takes the right button away from the delegate, which would otherwise
@@ -144,18 +309,24 @@ Pane {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
                         onClicked: {
+                            pane.pendingName = "";
                             view.currentIndex = index;
-                            view.forceActiveFocus();
+                            view.forceActiveFocus(Qt.MouseFocusReason);
                             pane.showMenu(index, fileDelegate.actionList);
                         }
                     }
                 }
 
                 Label {
+                    objectName: "statusLabel"
                     parent: view
                     anchors.centerIn: parent
-                    visible: view.count === 0
-                    text: qsTr("This folder is empty")
+                    width: Math.min(implicitWidth, view.width - 24)
+                    visible: text !== ""
+                    text: pane.statusText()
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
                     opacity: 0.6
                 }
             }
@@ -167,6 +338,8 @@ Pane {
 
         property int row: -1
         property var chosen: null
+
+        objectName: "contextMenu"
 
         // Run the action once the menu is gone: the properties dialog blocks until closed.
         onClosed: {

@@ -15,22 +15,35 @@ ApplicationWindow {
 
     width: 1000
     height: 640
+    // Both panes keep their minimum widths, a column of tiles and a few rows of files.
+    minimumWidth: filesPane.SplitView.minimumWidth + applicationsPane.SplitView.minimumWidth + 8
+    minimumHeight: 360
     visible: true
     title: qsTr("Corvanta demo")
+
+    // Tab and Shift+Tab then cycle through Up, the file list, the search field and the tiles.
+    Component.onCompleted: filesPane.focusList()
 
     SplitView {
         anchors.fill: parent
 
         FilesPane {
             id: filesPane
+
+            objectName: "filesPane"
             SplitView.preferredWidth: 400
-            SplitView.minimumWidth: 240
+            SplitView.minimumWidth: 260
+            // Gives way when the window narrows, so the applications keep their minimum.
+            SplitView.maximumWidth: Math.max(SplitView.minimumWidth, window.width - applicationsPane.SplitView.minimumWidth - 8)
             folder: window.folder
         }
 
         ApplicationsPane {
+            id: applicationsPane
+
             SplitView.fillWidth: true
-            SplitView.minimumWidth: 240
+            // One tile and its scroll bar.
+            SplitView.minimumWidth: 200
             applications: window.applications
             filterText: window.filterText
         }
