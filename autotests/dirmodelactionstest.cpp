@@ -797,7 +797,11 @@ void DirModelActionsTest::failedJobShowsError()
     QVERIFY(callTrigger(row, actionId, argumentFor(target), answer));
     QVERIFY(answer);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_watchdog->closed().isEmpty(), waitTimeout);
+    QVERIFY(waitFor(
+        [this] {
+            return !m_watchdog->closed().isEmpty();
+        },
+        waitTimeout));
     const QList<ClosedDialog> closed = m_watchdog->takeClosed();
     QCOMPARE(closed.size(), 1);
     QVERIFY2(closed.first().texts.join(QLatin1Char('\n')).contains(path(named)), qPrintable(describe(closed)));
@@ -833,7 +837,11 @@ void DirModelActionsTest::binaryIsNotLaunched()
     QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open"), argumentFor(program), answer));
     QVERIFY(answer);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_watchdog->closed().isEmpty(), waitTimeout);
+    QVERIFY(waitFor(
+        [this] {
+            return !m_watchdog->closed().isEmpty();
+        },
+        waitTimeout));
     const QList<ClosedDialog> closed = m_watchdog->takeClosed();
     QCOMPARE(closed.size(), 1);
     QVERIFY2(closed.first().texts.join(QLatin1Char('\n')).contains(QLatin1String("launching executables is not allowed")), qPrintable(describe(closed)));

@@ -69,27 +69,6 @@ QString makeFolder(const QString &name)
     return path;
 }
 
-// Waits in an event loop of its own: QTest::qWait would force deferred deletes through and
-// end failed jobs before their error boxes show.
-template<typename Condition>
-bool waitFor(Condition condition, int timeout)
-{
-    if (condition()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    poll.start(10);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
-
 // The display names in row order, as a view shows them.
 QStringList shownOrder(const QAbstractItemModel *model)
 {

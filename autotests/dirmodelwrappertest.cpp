@@ -4,6 +4,7 @@
 // DirModel as QML uses it: created by an engine that imports the module from the build
 // tree, fed URLs through its property, listing real folders through KIO.
 
+#include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
 
@@ -52,28 +53,6 @@ void writeFile(const QString &path, const QByteArray &content)
         qFatal("cannot write %s", qPrintable(path));
     }
     file.write(content);
-}
-
-// Waits in an event loop of its own, as an application does. QTest::qWait and the QTRY
-// macros also force pending deleteLater() calls through, which ends KIO jobs before their
-// ui delegates have shown the error boxes they queued.
-template<typename Condition>
-bool waitFor(Condition condition, int timeout)
-{
-    if (condition()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    poll.start(10);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
 }
 
 // The folder watch compares a folder's times in whole seconds: a second change within the
