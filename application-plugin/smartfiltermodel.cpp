@@ -59,11 +59,11 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
         const QHash<int, QByteArray> names = model->roleNames();
         for (auto it = names.cbegin(), end = names.cend(); it != end; ++it) {
             const QByteArray &name = it.value();
-            if (qstrcmp(name, "display") == 0) {
+            if (qstrcmp(name.constData(), "display") == 0) {
                 m_displayRole = it.key();
-            } else if (qstrcmp(name, "description") == 0) {
+            } else if (qstrcmp(name.constData(), "description") == 0) {
                 m_descriptionRole = it.key();
-            } else if (qstrcmp(name, "keywords") == 0) {
+            } else if (qstrcmp(name.constData(), "keywords") == 0) {
                 m_keywordsRole = it.key();
             }
         }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 double BenchReport::Row::ratio() const
 {
@@ -93,7 +94,7 @@ QString BenchReport::table() const
                       QString::number(row.repetitions)});
     }
     QVector<int> widths(header.size(), 0);
-    for (const QStringList &line : qAsConst(cells)) {
+    for (const QStringList &line : std::as_const(cells)) {
         for (int column = 0; column < line.size(); ++column) {
             widths[column] = std::max(widths[column], int(line.at(column).size()));
         }
@@ -110,7 +111,7 @@ QString BenchReport::table() const
         text += padded.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
         if (index == 0) {
             int total = 0;
-            for (int width : qAsConst(widths)) {
+            for (int width : std::as_const(widths)) {
                 total += width + 2;
             }
             text += QString(total - 2, QLatin1Char('-')) + QLatin1Char('\n');
@@ -133,7 +134,7 @@ bool BenchReport::writeChart(const QString &path) const
 
     double low = 1.0;
     double high = 1.0;
-    for (const Row *row : qAsConst(rows)) {
+    for (const Row *row : std::as_const(rows)) {
         low = std::min({low, row->ratio(), row->hasTarget() ? row->target : 1.0});
         high = std::max({high, row->ratio(), row->hasTarget() ? row->target : 1.0});
     }

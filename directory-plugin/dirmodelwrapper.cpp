@@ -183,7 +183,10 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DirModelWrapper::roleNames() const
 {
-    QHash<int, QByteArray> names = QAbstractItemModel::roleNames();
+    // Qt 5's base table is the source model's, taken when it was set; Qt 6's base no longer
+    // holds it, so it is asked for here on both.
+    const QAbstractItemModel *source = sourceModel();
+    QHash<int, QByteArray> names = source ? source->roleNames() : QAbstractItemModel::roleNames();
     names.insert(Qt::DisplayRole, QByteArrayLiteral("display"));
     names.insert(Qt::DecorationRole, QByteArrayLiteral("decoration"));
     names.insert(UrlRole, QByteArrayLiteral("url"));
@@ -204,7 +207,7 @@ bool DirModelWrapper::trigger(int row, const QString &actionId, const QVariant &
     }
 
     QUrl target = rowUrl;
-    if (actionArgument.canConvert(QMetaType::QVariantMap)) {
+    if (actionArgument.canConvert<QVariantMap>()) {
         const QVariantMap argument = actionArgument.toMap();
         const auto it = argument.constFind(QStringLiteral("url"));
         if (it != argument.constEnd()) {
