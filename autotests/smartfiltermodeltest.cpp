@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractListModel>
+#include <QIdentityProxyModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -93,6 +94,27 @@ private:
 
     QHash<int, QByteArray> m_names;
     QList<QVariantList> m_rows;
+};
+
+// Passes a model through unchanged but answers roleNames() from the table it had when set up.
+// Qt 6's QAbstractItemModelTester asks for the role names on every change; watching through
+// this keeps its questions out of the source model's count of the filter's own lookups.
+class FixedRoleNamesProxy : public QIdentityProxyModel
+{
+public:
+    explicit FixedRoleNamesProxy(QAbstractItemModel *model)
+    {
+        setSourceModel(model);
+        m_names = model->roleNames();
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        return m_names;
+    }
+
+private:
+    QHash<int, QByteArray> m_names;
 };
 
 QByteArrayList appRoles()
@@ -321,7 +343,8 @@ void SmartFilterModelTest::sourceRowsChange()
     RoleModel source(appRoles(), {editorRow(), terminalRow()});
     const auto proxy = createFilter();
     QVERIFY(proxy);
-    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    FixedRoleNamesProxy watched(proxy.get());
+    QAbstractItemModelTester tester(&watched, QAbstractItemModelTester::FailureReportingMode::QtTest);
     proxy->setSourceModel(&source);
     source.clearCounts();
 
