@@ -5,18 +5,18 @@
 # Debian 13 root (one root holds both flavours).
 
 common_packages=(
-    build-essential cmake extra-cmake-modules dbus-daemon
+    build-essential cmake extra-cmake-modules dbus-daemon xvfb xauth
     hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
 )
 qt5_packages=(
-    qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
+    qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools qml
     libkf5kio-dev libkf5service-dev
     kio libqt5svg5
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
     qml-module-org-kde-kitemmodels qml-module-org-kde-kirigami2 qml-module-qt-labs-folderlistmodel
 )
-# qml-qt6 is Qt 6's qml runtime, which the install test runs.
+# qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs.
 qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev

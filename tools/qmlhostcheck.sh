@@ -4,8 +4,9 @@
 #
 # After `cmake --install <build> --prefix /usr`: runs autotests/qmlhost/hostcheck.qml with Qt's
 # own qml tool, which must find both modules with no import path set, in a private HOME/XDG
-# sandbox under its own session bus. Fails unless the QML passes and the file it trashed is in
-# the sandbox's trash.
+# sandbox under its own session bus, on an Xvfb display: a host on the offscreen platform has no
+# icon theme and no icon search path at all. Qt Quick's software renderer draws. Fails unless
+# the QML passes and the file it trashed is in the sandbox's trash.
 #   bash tools/qmlhostcheck.sh 5|6
 set -euo pipefail
 
@@ -19,21 +20,22 @@ fi
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/corvanta-hostcheck.XXXXXX")
 trap 'rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox"/{home,data,config,cache,files} "$sandbox/data/icons/hicolor/48x48/apps"
+mkdir -p "$sandbox"/{home,data,config,cache,files} "$sandbox/home/.icons/hicolor/48x48/apps"
 mkdir -m 0700 "$sandbox/runtime"
 for name in apple banana cherry; do
     printf 'fruit\n' > "$sandbox/files/$name.txt"
 done
-# An icon of one known colour, found through the fallback theme.
+# An icon of one known colour in the sandbox's ~/.icons, found through the fallback theme.
 printf '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48"><rect width="48" height="48" fill="#1e78c8"/></svg>\n' \
-    > "$sandbox/data/icons/hicolor/48x48/apps/corvanta-host-check.svg"
+    > "$sandbox/home/.icons/hicolor/48x48/apps/corvanta-host-check.svg"
 
 unset QML_IMPORT_PATH QML2_IMPORT_PATH QT_PLUGIN_PATH
 export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/config \
-    XDG_CACHE_HOME=$sandbox/cache XDG_RUNTIME_DIR=$sandbox/runtime QT_QPA_PLATFORM=offscreen
+    XDG_CACHE_HOME=$sandbox/cache XDG_RUNTIME_DIR=$sandbox/runtime QT_QPA_PLATFORM=xcb \
+    QT_QUICK_BACKEND=software
 
-echo "qmlhostcheck: $("$qml" --version 2>&1 | head -n 1)"
-timeout 120 dbus-run-session -- "$qml" autotests/qmlhost/hostcheck.qml -- "$sandbox/files"
+echo "qmlhostcheck: $(QT_QPA_PLATFORM=offscreen "$qml" --version 2>&1 | head -n 1)"
+timeout 120 xvfb-run -a dbus-run-session -- "$qml" autotests/qmlhost/hostcheck.qml -- "$sandbox/files"
 if [ ! -f "$sandbox/data/Trash/files/cherry.txt" ] || [ -e "$sandbox/files/cherry.txt" ]; then
     echo "qmlhostcheck: cherry.txt did not move to the trash" >&2
     exit 1

@@ -4,13 +4,15 @@
 // Run by Qt's own qml tool against the installed modules (tools/qmlhostcheck.sh): lists the
 // folder given as the last argument (apple.txt, banana.txt, cherry.txt), filters the listing,
 // moves cherry.txt to the trash and colours the icon "corvanta-host-check". Prints what it saw
-// and exits with 0 when everything matched, 1 otherwise.
+// and exits with 0 when everything matched, 1 otherwise. The root is an Item, which the qml
+// tool shows in a window: a host without a window quits when the last KIO job ends (KJob
+// holds an event loop locker while it runs), and Qt 5's tool runs no windowless root at all.
 
 import QtQuick 2.15
 import org.corvanta 1.0
 import org.fenndorival 1.0
 
-QtObject {
+Item {
     id: check
 
     property string folder: Qt.application.arguments[Qt.application.arguments.length - 1]
