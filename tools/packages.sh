@@ -17,6 +17,8 @@ run_packages=(
 )
 # A private session bus for every test run.
 test_packages=(dbus-daemon)
+# tools/matrix.sh builds its Debian 13 root with mmdebstrap.
+matrix_packages=(mmdebstrap)
 
 install_packages() {
     local missing=()
