@@ -212,15 +212,24 @@ bool BenchReport::writeChart(const QString &path) const
     return image.save(path, "PNG");
 }
 
-bool BenchReport::writeMarkdown(const QString &path, const QString &command, const QString &chartPath, const QString &notesFile, int cores) const
+bool BenchReport::writeMarkdown(const QString &path,
+                                const QString &command,
+                                const QString &chartPath,
+                                const QStringList &notesFiles,
+                                int cores,
+                                const QString &section) const
 {
     QString text;
-    text += QStringLiteral("# Benchmarks\n\n");
-    text += QStringLiteral(
-        "Our QML types against the components a theme author would otherwise use, measured side by side in one run of one process "
-        "(cold icon caches in fresh child processes of it), on the same data. Each figure is the median of the repetitions shown "
-        "(five, nine where a ratio came within 10 % of its target); the ratio is ours divided by theirs, so below 1 means faster "
-        "or smaller.\n\n");
+    if (!section.isEmpty()) {
+        text += QStringLiteral("## %1\n\n").arg(section);
+    } else {
+        text += QStringLiteral("# Benchmarks\n\n");
+        text += QStringLiteral(
+            "Our QML types against the components a theme author would otherwise use, measured side by side in one run of one process "
+            "(cold icon caches in fresh child processes of it), on the same data. Each figure is the median of the repetitions shown "
+            "(five, nine where a ratio came within 10 % of its target); the ratio is ours divided by theirs, so below 1 means faster "
+            "or smaller.\n\n");
+    }
     text += QStringLiteral("- Machine: %1 cores (`nproc`), %2, Qt %3\n").arg(cores).arg(QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
     text += QStringLiteral("- Recorded: %1\n").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     text += QStringLiteral("- Command: `%1`\n\n").arg(command);
@@ -234,9 +243,11 @@ bool BenchReport::writeMarkdown(const QString &path, const QString &command, con
     const QString relativeChart = QFileInfo(path).absoluteDir().relativeFilePath(QFileInfo(chartPath).absoluteFilePath());
     text += QStringLiteral("![Ratios of the run above](%1)\n\n").arg(relativeChart);
 
-    QFile notes(notesFile);
-    if (!notesFile.isEmpty() && notes.open(QIODevice::ReadOnly)) {
-        text += QString::fromUtf8(notes.readAll());
+    for (const QString &notesFile : notesFiles) {
+        QFile notes(notesFile);
+        if (notes.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(notes.readAll());
+        }
     }
 
     QSaveFile file(path);
