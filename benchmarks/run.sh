@@ -41,7 +41,7 @@ install_packages "${packages[@]}"
 if [ $qt = 6 ]; then
     build=build-qt6
     cmake -S . -B "$build" -DBUILD_WITH_QT6=ON -DBUILD_BENCHMARKS=ON
-    record=(--chart docs/benchmarks-qt6.png --markdown BENCHMARKS-qt6.md --section "Qt 6 run" --command "bash benchmarks/run.sh --qt6")
+    record=(--chart docs/benchmarks-qt6.png --markdown BENCHMARKS-qt6.md --section "Qt 6 run" --command "bash tools/matrix.sh debian13-qt6-bench")
 else
     build=build
     cmake -S . -B "$build" -DBUILD_BENCHMARKS=ON

@@ -133,6 +133,15 @@ prepare_root() {
         mmdebstrap --variant=apt --quiet trixie "$root_dir" "deb $uri trixie main"
     fi
     cp -L /etc/resolv.conf "$root_dir/etc/resolv.conf"
+    # A desktop comes with an XDG applications menu, without which KService 6 lists no
+    # application (the benchmarks' installed list); a bare root has none. The tests write
+    # their own.
+    local menu=$root_dir/etc/xdg/menus/applications.menu
+    if [ ! -f "$menu" ]; then
+        mkdir -p "$(dirname "$menu")"
+        printf '%s\n' '<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN" "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">' \
+            '<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/><Include><All/></Include></Menu>' > "$menu"
+    fi
     run_in_root "$root_dir" ro bash -c 'source /src/tools/packages.sh && install_packages "$@"' install "${root_packages[@]}"
 }
 
