@@ -111,10 +111,11 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 prepare_root() {
     if [ -n "${CORVANTA_MATRIX_ROOT:-}" ]; then
-        root_dir=$CORVANTA_MATRIX_ROOT
+        root_dir=$(realpath -m "$CORVANTA_MATRIX_ROOT")
     else
         root_dir=$(mktemp -d "${TMPDIR:-/tmp}/corvanta-matrix.XXXXXX")
         fresh_root=true
