@@ -58,12 +58,13 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     if (m_displayRole == -1) {
         const QHash<int, QByteArray> names = model->roleNames();
         for (auto it = names.cbegin(), end = names.cend(); it != end; ++it) {
+            // Whole names: one with a zero byte inside is another name.
             const QByteArray &name = it.value();
-            if (qstrcmp(name.constData(), "display") == 0) {
+            if (name == "display") {
                 m_displayRole = it.key();
-            } else if (qstrcmp(name.constData(), "description") == 0) {
+            } else if (name == "description") {
                 m_descriptionRole = it.key();
-            } else if (qstrcmp(name.constData(), "keywords") == 0) {
+            } else if (name == "keywords") {
                 m_keywordsRole = it.key();
             }
         }

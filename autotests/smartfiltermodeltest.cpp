@@ -270,6 +270,12 @@ void SmartFilterModelTest::filter_data()
         << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")},
                                {QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")}}
         << QStringList{QStringLiteral("edit")} << none << 1 << 2 << 0;
+    // A zero byte inside a role name makes it another name, not one of the three.
+    QTest::newRow("names with a zero byte inside")
+        << QByteArrayList{QByteArray("display\0x", 9), QByteArray("description\0", 12), QByteArray("keywords\0\0", 10)}
+        << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")},
+                               {QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")}}
+        << QStringList{QStringLiteral("edit")} << none << 1 << 2 << 0;
     QTest::newRow("no usable roles") << QByteArrayList{"name", "comment"}
                                      << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Edit")}, {QStringLiteral("Terminal"), QString()}}
                                      << QStringList{QStringLiteral("e")} << none << 1 << 2 << 0;
