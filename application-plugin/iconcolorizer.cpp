@@ -128,7 +128,7 @@ QColor IconColorizer::dominantColor(const QVariant &iconVariant)
     if (isThemeName) {
         key = iconVariant.toString();
     } else {
-        if (!iconVariant.canConvert(QMetaType::QIcon)) {
+        if (!iconVariant.canConvert<QIcon>()) {
             return QColor(Qt::transparent);
         }
         icon = iconVariant.value<QIcon>();

@@ -4,6 +4,7 @@
 // The plugin library as Qt's plugin loader and the QML engine see it: its file, its two
 // entry points and the plugin object they hand out.
 
+#include "pluginmetadata.h"
 #include "sandboxedtestmain.h"
 
 #include <QFile>
@@ -26,10 +27,16 @@
 
 namespace
 {
-using QueryMetaDataFunction = const char *(*)();
 using InstanceFunction = QObject *(*)();
 
-constexpr int MetaDataSize = 77;
+// Sizes of the block in the library and of what the entry point hands out.
+#if QT_VERSION_MAJOR >= 6
+constexpr int SectionSize = 96;
+constexpr int EntryPointSize = 72;
+#else
+constexpr int SectionSize = 77;
+constexpr int EntryPointSize = 77;
+#endif
 
 enum class Cast {
     Object,
@@ -42,23 +49,14 @@ QString pluginFile()
     return QStringLiteral(CORVANTA_PLUGIN_FILE);
 }
 
-// The block as Qt's moc lays it out for a release build against Qt 5.15.
-QByteArray expectedMetaData()
+QByteArray expectedSection()
 {
-    QByteArray block("QTMETADATA !", 12);
-    block.append(char(0)); // format version
-    block.append(char(5)); // Qt major
-    block.append(char(15)); // Qt minor
-    block.append(char(0)); // release build, no CPU feature requirement
-    block.append(char(0xBF)); // CBOR map of indefinite length
-    block.append(char(0x02)); // key: IID
-    block.append(char(0x78)).append(char(0x28)); // text of 40 bytes
-    block.append("org.qt-project.Qt.QQmlExtensionInterface");
-    block.append(char(0x03)); // key: class name
-    block.append(char(0x6E)); // text of 14 bytes
-    block.append("CorvantaPlugin");
-    block.append(char(0xFF)); // end of map
-    return block;
+    return PluginMetaData::expectedSection(QByteArrayLiteral("CorvantaPlugin"));
+}
+
+QByteArray expectedEntryPointBlock()
+{
+    return PluginMetaData::expectedEntryPointBlock(QByteArrayLiteral("CorvantaPlugin"));
 }
 
 QByteArray readPluginFile()
@@ -201,7 +199,6 @@ private:
     QObject *instance();
 
     void *m_handle = nullptr;
-    QueryMetaDataFunction m_queryMetaData = nullptr;
     InstanceFunction m_instance = nullptr;
 };
 
@@ -211,9 +208,8 @@ void CorvantaPluginTest::initTestCase()
     // Never closed: types registered from the library must outlive every engine of the test.
     m_handle = dlopen(QFile::encodeName(pluginFile()).constData(), RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(m_handle, dlerror());
-    m_queryMetaData = reinterpret_cast<QueryMetaDataFunction>(dlsym(m_handle, "qt_plugin_query_metadata"));
     m_instance = reinterpret_cast<InstanceFunction>(dlsym(m_handle, "qt_plugin_instance"));
-    QVERIFY(m_queryMetaData);
+    QVERIFY(dlsym(m_handle, PluginMetaData::entryPointName()));
     QVERIFY(m_instance);
 }
 
@@ -225,37 +221,39 @@ QObject *CorvantaPluginTest::instance()
 void CorvantaPluginTest::metaDataThroughEntryPoint()
 {
     // No plugin object exists yet: the block must not depend on one.
-    const char *before = m_queryMetaData();
-    QVERIFY(before);
-    const QByteArray expected = expectedMetaData();
-    QCOMPARE(expected.size(), MetaDataSize);
-    QVERIFY2(before[15] == 0, "byte 15 marks a debug build: the default build type must give release metadata");
-    QVERIFY2(std::memcmp(before, expected.constData(), MetaDataSize) == 0, hex(before, MetaDataSize).constData());
+    const QByteArray expected = expectedEntryPointBlock();
+    QCOMPARE(expected.size(), EntryPointSize);
+    const QByteArray before = PluginMetaData::queryEntryPoint(m_handle, EntryPointSize);
+    QVERIFY(before.constData());
+    QVERIFY2(!PluginMetaData::marksDebugBuild(before), "the block marks a debug build: the default build type must give release metadata");
+    QVERIFY2(before == expected, hex(before.constData(), before.size()).constData());
 
     QVERIFY(instance());
-    const char *after = m_queryMetaData();
-    QCOMPARE(after, before);
-    QCOMPARE(QByteArray(after, MetaDataSize), expected);
+    const QByteArray after = PluginMetaData::queryEntryPoint(m_handle, EntryPointSize);
+    QCOMPARE(after.constData(), before.constData());
+    QCOMPARE(after, expected);
 }
 
 void CorvantaPluginTest::metaDataSection()
 {
     const QByteArray image = readPluginFile();
     QVERIFY2(elfHeader(image), "not an ELF64 little-endian file with section headers");
-    const Elf64_Shdr *section = sectionNamed(image, ".qtmetadata");
-    QVERIFY2(section, "no .qtmetadata section");
+    const Elf64_Shdr *section = sectionNamed(image, PluginMetaData::sectionName());
+    QVERIFY2(section, PluginMetaData::sectionName());
 
-    QCOMPARE(section->sh_type, quint32(SHT_PROGBITS));
+    QCOMPARE(section->sh_type, PluginMetaData::sectionType);
     QVERIFY(section->sh_flags & SHF_ALLOC);
     QVERIFY2(!(section->sh_flags & SHF_WRITE), "the metadata section is writable");
-    QCOMPARE(section->sh_size, quint64(MetaDataSize));
-    QCOMPARE(sectionData(image, section), expectedMetaData());
+    QCOMPARE(section->sh_size, quint64(SectionSize));
+    QCOMPARE(sectionData(image, section), expectedSection());
 
     // The entry point hands out the block that lives in this section, not a copy.
+    void *entryPoint = dlsym(m_handle, PluginMetaData::entryPointName());
     Dl_info info;
-    QVERIFY(dladdr(reinterpret_cast<void *>(m_queryMetaData), &info));
+    QVERIFY(dladdr(entryPoint, &info));
     const char *base = static_cast<const char *>(info.dli_fbase);
-    QCOMPARE(quint64(m_queryMetaData() - base), quint64(section->sh_addr));
+    const QByteArray block = PluginMetaData::queryEntryPoint(m_handle, EntryPointSize);
+    QCOMPARE(quint64(block.constData() - base), quint64(section->sh_addr) + PluginMetaData::entryPointOffset);
 }
 
 void CorvantaPluginTest::metaDataThroughPluginLoader()
@@ -266,7 +264,7 @@ void CorvantaPluginTest::metaDataThroughPluginLoader()
     QCOMPARE(metaData.value(QLatin1String("IID")).toString(), QStringLiteral("org.qt-project.Qt.QQmlExtensionInterface"));
     QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("CorvantaPlugin"));
     QCOMPARE(metaData.value(QLatin1String("debug")).toBool(true), false);
-    QCOMPARE(metaData.value(QLatin1String("version")).toInt(), 0x050F00);
+    QCOMPARE(metaData.value(QLatin1String("version")).toInt(), PluginMetaData::loaderVersion());
     // No user metadata and no URI travel with the block.
     QVERIFY(!metaData.contains(QLatin1String("MetaData")));
     QVERIFY(!metaData.contains(QLatin1String("URI")));
@@ -287,7 +285,7 @@ void CorvantaPluginTest::exportsOnlyTheEntryPoints()
         const unsigned char binding = ELF64_ST_BIND(symbol.st_info);
         return symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK || binding == STB_GNU_UNIQUE);
     });
-    const QList<QByteArray> expected{"qt_plugin_instance", "qt_plugin_query_metadata"};
+    const QList<QByteArray> expected{"qt_plugin_instance", PluginMetaData::entryPointName()};
     QCOMPARE(exported, expected);
 
     const QList<QByteArray> functions = symbolNames(image, dynsym, [](const Elf64_Sym &symbol) {

@@ -29,6 +29,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -309,7 +310,7 @@ void DirModelActionsTest::init()
 void DirModelActionsTest::cleanup()
 {
     QStringList expected = m_snapshot;
-    for (const QString &name : qAsConst(m_mayRemove)) {
+    for (const QString &name : std::as_const(m_mayRemove)) {
         expected.erase(std::remove_if(expected.begin(),
                                       expected.end(),
                                       [&name](const QString &line) {
@@ -689,14 +690,14 @@ void DirModelActionsTest::trigger()
         QTRY_COMPARE_WITH_TIMEOUT(sandbox->recorded(), opened, waitTimeout);
     }
     QStringList expectedTrash = m_trashBefore;
-    for (const QString &name : qAsConst(trashed)) {
+    for (const QString &name : std::as_const(trashed)) {
         const QString trashedPath = sandbox->trashFilesDir() + QLatin1Char('/') + name;
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(trashedPath), waitTimeout);
         QVERIFY(!QFileInfo::exists(path(name)));
 
         // Moved whole and unchanged.
         QStringList original;
-        for (const QString &line : qAsConst(m_snapshot)) {
+        for (const QString &line : std::as_const(m_snapshot)) {
             if (belongsTo(line, name)) {
                 original.append(line);
             }

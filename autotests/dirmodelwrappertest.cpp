@@ -537,7 +537,8 @@ void DirModelWrapperTest::rolesInQml()
         "                                   decorationType: typeof model.decoration, url: model.url,\n"
         "                                   mimeType: model.mimeType, isDir: model.isDir,\n"
         "                                   isDirType: typeof model.isDir,\n"
-        "                                   actionListIsArray: Array.isArray(model.actionList) })\n"
+        "                                   actionListIsArray: Array.isArray(model.actionList),\n"
+        "                                   actionIds: model.actionList.map(function(action) { return action.actionId || action.type; }).join() })\n"
         "        }\n"
         "    }\n"
         "}\n",
@@ -571,7 +572,13 @@ void DirModelWrapperTest::rolesInQml()
         QCOMPARE(entry.value(QStringLiteral("isDir")).toBool(), name == QLatin1String("elsewhere"));
         QCOMPARE(entry.value(QStringLiteral("mimeType")).toString(),
                  name == QLatin1String("elsewhere") ? QStringLiteral("inode/directory") : QStringLiteral("text/plain"));
-        QCOMPARE(entry.value(QStringLiteral("actionListIsArray")).toBool(), true);
+        // Qt 6 hands a list role to QML as a sequence: a list with the array methods, which
+        // Array.isArray does not count as an array.
+        QCOMPARE(entry.value(QStringLiteral("actionListIsArray")).toBool(), QT_VERSION_MAJOR < 6);
+        QCOMPARE(entry.value(QStringLiteral("actionIds")).toString(),
+                 name == QLatin1String("elsewhere")
+                     ? QStringLiteral("_corvanta_open,separator,_corvanta_copy_location,_corvanta_trash,_corvanta_properties")
+                     : QStringLiteral("_corvanta_open,_corvanta_open_containing,separator,_corvanta_copy_location,_corvanta_trash,_corvanta_properties"));
     }
     names.sort();
     QCOMPARE(names, m_otherNames);

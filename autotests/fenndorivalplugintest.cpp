@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "appsandbox.h"
+#include "pluginmetadata.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
@@ -61,19 +62,25 @@ private:
     quintptr m_previous;
 };
 
-using MetadataFunction = const char *(*)();
 using InstanceFunction = QObject *(*)();
 
-QByteArray expectedMetadata()
+// Sizes of the block in the library and of what the entry point hands out.
+#if QT_VERSION_MAJOR >= 6
+constexpr int SectionSize = 96;
+constexpr int EntryPointSize = 72;
+#else
+constexpr int SectionSize = 80;
+constexpr int EntryPointSize = 80;
+#endif
+
+QByteArray expectedSection()
 {
-    QByteArray block = QByteArrayLiteral("QTMETADATA !");
-    block += QByteArray::fromHex("00050f00"); // format 0, Qt 5.15, release build
-    block += QByteArray::fromHex("bf027828"); // map, key 2 (IID), text of 40 bytes
-    block += QByteArrayLiteral("org.qt-project.Qt.QQmlExtensionInterface");
-    block += QByteArray::fromHex("0371"); // key 3 (class name), text of 17 bytes
-    block += QByteArrayLiteral("FenndorivalPlugin");
-    block += QByteArray::fromHex("ff"); // end of the map
-    return block;
+    return PluginMetaData::expectedSection(QByteArrayLiteral("FenndorivalPlugin"));
+}
+
+QByteArray expectedEntryPointBlock()
+{
+    return PluginMetaData::expectedEntryPointBlock(QByteArrayLiteral("FenndorivalPlugin"));
 }
 
 // A just-big-enough reader of a 64-bit ELF file: its sections, symbols and dynamic entries.
@@ -206,7 +213,6 @@ private:
     QObject *pluginInstance() const;
 
     void *m_library = nullptr;
-    MetadataFunction m_metadata = nullptr;
     InstanceFunction m_instance = nullptr;
     QByteArray m_file;
 };
@@ -221,9 +227,8 @@ void FenndorivalPluginTest::initTestCase()
 
     m_library = dlopen(PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(m_library, dlerror());
-    m_metadata = reinterpret_cast<MetadataFunction>(dlsym(m_library, "qt_plugin_query_metadata"));
     m_instance = reinterpret_cast<InstanceFunction>(dlsym(m_library, "qt_plugin_instance"));
-    QVERIFY(m_metadata);
+    QVERIFY(dlsym(m_library, PluginMetaData::entryPointName()));
     QVERIFY(m_instance);
 }
 
@@ -235,29 +240,31 @@ QObject *FenndorivalPluginTest::pluginInstance() const
 void FenndorivalPluginTest::metadataFunction()
 {
     // This runs first: no plugin object exists yet.
-    const QByteArray expected = expectedMetadata();
-    QCOMPARE(expected.size(), 80);
-    QCOMPARE(QByteArray(m_metadata(), expected.size()), expected);
+    const QByteArray expected = expectedEntryPointBlock();
+    QCOMPARE(expected.size(), EntryPointSize);
+    QCOMPARE(PluginMetaData::queryEntryPoint(m_library, EntryPointSize), expected);
 
     QVERIFY(pluginInstance());
-    QCOMPARE(QByteArray(m_metadata(), expected.size()), expected);
+    QCOMPARE(PluginMetaData::queryEntryPoint(m_library, EntryPointSize), expected);
 }
 
 void FenndorivalPluginTest::metadataSection()
 {
     const ElfReader elf(m_file);
     QVERIFY(elf.isValid());
-    const Elf64_Shdr *section = elf.section(".qtmetadata");
+    const Elf64_Shdr *section = elf.section(PluginMetaData::sectionName());
     QVERIFY(section);
+    QCOMPARE(section->sh_type, PluginMetaData::sectionType);
     QVERIFY(!(section->sh_flags & SHF_WRITE));
-    QCOMPARE(elf.contents(section), expectedMetadata());
+    QCOMPARE(section->sh_size, quint64(SectionSize));
+    QCOMPARE(elf.contents(section), expectedSection());
 }
 
 void FenndorivalPluginTest::exportedSymbols()
 {
     const ElfReader elf(m_file);
     QVERIFY(elf.isValid());
-    QCOMPARE(elf.exportedSymbols(), (QByteArrayList{"qt_plugin_instance", "qt_plugin_query_metadata"}));
+    QCOMPARE(elf.exportedSymbols(), (QByteArrayList{"qt_plugin_instance", PluginMetaData::entryPointName()}));
 }
 
 void FenndorivalPluginTest::soname()
@@ -275,6 +282,7 @@ void FenndorivalPluginTest::pluginLoader()
     QCOMPARE(metaData.value(QStringLiteral("IID")).toString(), QStringLiteral("org.qt-project.Qt.QQmlExtensionInterface"));
     QCOMPARE(metaData.value(QStringLiteral("className")).toString(), QStringLiteral("FenndorivalPlugin"));
     QCOMPARE(metaData.value(QStringLiteral("debug")).toBool(), false);
+    QCOMPARE(metaData.value(QStringLiteral("version")).toInt(), PluginMetaData::loaderVersion());
     QCOMPARE(metaData.value(QStringLiteral("MetaData")).toObject(), QJsonObject());
 
     QVERIFY2(loader.load(), qPrintable(loader.errorString()));

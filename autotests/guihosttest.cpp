@@ -259,7 +259,7 @@ void GuiHostTest::trashWorks()
     QCOMPARE(readFile(trashed), QByteArray("trash me\n"));
     QVERIFY(!QFileInfo::exists(path(name)));
     const QByteArray info = readFile(sandbox->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo"));
-    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(path(name), "/")), info.constData());
+    QVERIFY2(info.contains(QByteArray("Path=" + QUrl::toPercentEncoding(path(name), "/"))), info.constData());
     QTRY_COMPARE_WITH_TIMEOUT(rowOf(name), -1, waitTimeout);
 
     // The job reports its end to KIO's job tracker after the move; that must not bring the host down.

@@ -49,7 +49,12 @@ public:
         return new FixedIconEngine(m_name, m_pixmap);
     }
 
+    // Qt 6 dropped the const.
+#if QT_VERSION_MAJOR >= 6
+    QString iconName() override
+#else
     QString iconName() const override
+#endif
     {
         return m_name;
     }
@@ -518,11 +523,13 @@ void IconColorizerTest::realTheme_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("name");
 
-    // SVG icons (breeze-icon-theme, drawn by libqt5svg5) and PNG icons (adwaita-icon-theme).
+    // SVG icons (breeze-icon-theme, drawn by Qt's SVG plugin) and icons of adwaita-icon-theme:
+    // PNG files in Debian 12's, SVG in Debian 13's, which also dropped the full-colour
+    // application icons, so its rows use names that both keep.
     QTest::newRow("breeze editor") << QStringLiteral("breeze") << QStringLiteral("accessories-text-editor");
     QTest::newRow("breeze terminal") << QStringLiteral("breeze") << QStringLiteral("utilities-terminal");
-    QTest::newRow("Adwaita editor") << QStringLiteral("Adwaita") << QStringLiteral("accessories-text-editor");
-    QTest::newRow("Adwaita terminal") << QStringLiteral("Adwaita") << QStringLiteral("utilities-terminal");
+    QTest::newRow("Adwaita folder") << QStringLiteral("Adwaita") << QStringLiteral("folder");
+    QTest::newRow("Adwaita image") << QStringLiteral("Adwaita") << QStringLiteral("image-x-generic");
 }
 
 void IconColorizerTest::realTheme()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -38,7 +39,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 // The text of the qmltypes Component whose name is className, or empty.
 QByteArray componentBlock(const QByteArray &types, const QByteArray &className)
 {
-    const int name = types.indexOf("        name: \"" + className + "\"\n");
+    const int name = types.indexOf(QByteArray("        name: \"" + className + "\"\n"));
     if (name < 0) {
         return {};
     }
@@ -205,8 +206,13 @@ void QmlInstallTest::importFromInstall()
     QIcon::setThemeName(QStringLiteral("corvanta-install-test"));
 
     QQmlEngine engine;
-    // Only the staged install: neither the build tree nor Qt's own QML folder.
-    engine.setImportPathList({m_qmlDir});
+    // Only the staged install, not the build tree. Qt 5 has QtQml built in; Qt 6 keeps it in
+    // its own QML folder, which then comes after the staged one.
+    QStringList importPaths{m_qmlDir};
+#if QT_VERSION_MAJOR >= 6
+    importPaths.append(QLibraryInfo::path(QLibraryInfo::QmlImportsPath));
+#endif
+    engine.setImportPathList(importPaths);
     QQmlComponent component(&engine);
     component.setData(QByteArrayLiteral("import QtQml 2.0\n"
                                         "import org.corvanta 1.0\n"

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractListModel>
+#include <QIdentityProxyModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -123,6 +124,27 @@ private:
 
     QHash<int, QByteArray> m_names;
     QList<QVariantList> m_rows;
+};
+
+// Passes a model through unchanged but answers roleNames() from the table it had when set up.
+// Qt 6's QAbstractItemModelTester asks for the role names on every change; watching through
+// this keeps its questions out of the source model's count of the filter's own lookups.
+class FixedRoleNamesProxy : public QIdentityProxyModel
+{
+public:
+    explicit FixedRoleNamesProxy(QAbstractItemModel *model)
+    {
+        setSourceModel(model);
+        m_names = model->roleNames();
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        return m_names;
+    }
+
+private:
+    QHash<int, QByteArray> m_names;
 };
 
 QByteArrayList appRoles()
@@ -356,6 +378,12 @@ void SmartFilterModelTest::filter_data()
         << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")},
                                {QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")}}
         << QStringList{QStringLiteral("edit")} << none << 1 << 2 << 0;
+    // A zero byte inside a role name makes it another name, not one of the three.
+    QTest::newRow("names with a zero byte inside")
+        << QByteArrayList{QByteArray("display\0x", 9), QByteArray("description\0", 12), QByteArray("keywords\0\0", 10)}
+        << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")},
+                               {QStringLiteral("Text Editor"), QStringLiteral("Text Editor"), QStringLiteral("Text Editor")}}
+        << QStringList{QStringLiteral("edit")} << none << 1 << 2 << 0;
     QTest::newRow("no usable roles") << QByteArrayList{"name", "comment"}
                                      << QList<QVariantList>{{QStringLiteral("Text Editor"), QStringLiteral("Edit")}, {QStringLiteral("Terminal"), QString()}}
                                      << QStringList{QStringLiteral("e")} << none << 1 << 2 << 0;
@@ -439,7 +467,8 @@ void SmartFilterModelTest::sourceRowsChange()
     RoleModel source(appRoles(), {editorRow(), terminalRow()});
     const auto proxy = createFilter();
     QVERIFY(proxy);
-    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    FixedRoleNamesProxy watched(proxy.get());
+    QAbstractItemModelTester tester(&watched, QAbstractItemModelTester::FailureReportingMode::QtTest);
     proxy->setSourceModel(&source);
     source.clearCounts();
 

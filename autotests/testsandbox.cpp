@@ -34,7 +34,7 @@ TestSandbox::TestSandbox()
         qFatal("cannot create the test sandbox");
     }
     const QDir root(m_dir.path());
-    for (const char *sub : {"home", "data", "config", "cache", "runtime", "files", "data/applications"}) {
+    for (const char *sub : {"home", "data", "config", "cache", "runtime", "files", "data/applications", "config/menus"}) {
         root.mkpath(QString::fromLatin1(sub));
     }
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -49,6 +49,7 @@ TestSandbox::TestSandbox()
     }
 
     writeRecorder();
+    writeApplicationsMenu();
     currentSandbox() = this;
 }
 
@@ -113,4 +114,15 @@ void TestSandbox::writeRecorder()
                   + " %u\nMimeType=text/plain;inode/directory;\nNoDisplay=true\n");
     writeFile(m_dir.filePath(QStringLiteral("config/mimeapps.list")),
               "[Default Applications]\ntext/plain=recorder.desktop\ninode/directory=recorder.desktop\n");
+}
+
+void TestSandbox::writeApplicationsMenu()
+{
+    // KService 6 lists only the applications that an XDG menu includes, and a machine without a
+    // desktop has no menu file: without one, no application (not even the recorder) is found.
+    // KService 5 reads kf5-applications.menu instead and ignores this one.
+    writeFile(m_dir.filePath(QStringLiteral("config/menus/applications.menu")),
+              "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+              "<Menu><Name>Applications</Name><DefaultAppDirs/><DefaultDirectoryDirs/><Include><All/></Include></Menu>\n");
 }

@@ -40,6 +40,7 @@ public:
 private:
     QString recordFile() const;
     void writeRecorder();
+    void writeApplicationsMenu();
 
     QTemporaryDir m_dir;
 };

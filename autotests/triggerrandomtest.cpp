@@ -489,7 +489,7 @@ void TriggerRandomTest::randomCalls()
             const bool rowInRange = call.row >= 0 && call.row < m_model->rowCount();
             const QUrl rowUrl = rowInRange ? m_model->data(m_model->index(call.row, 0), urlRole).toUrl() : QUrl();
             QUrl target = rowUrl;
-            if (call.argument.canConvert(QMetaType::QVariantMap)) {
+            if (call.argument.canConvert<QVariantMap>()) {
                 const QVariantMap map = call.argument.toMap();
                 if (map.contains(QStringLiteral("url"))) {
                     target = map.value(QStringLiteral("url")).toUrl();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 double BenchReport::Row::ratio() const
 {
@@ -93,7 +94,7 @@ QString BenchReport::table() const
                       QString::number(row.repetitions)});
     }
     QVector<int> widths(header.size(), 0);
-    for (const QStringList &line : qAsConst(cells)) {
+    for (const QStringList &line : std::as_const(cells)) {
         for (int column = 0; column < line.size(); ++column) {
             widths[column] = std::max(widths[column], int(line.at(column).size()));
         }
@@ -110,7 +111,7 @@ QString BenchReport::table() const
         text += padded.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
         if (index == 0) {
             int total = 0;
-            for (int width : qAsConst(widths)) {
+            for (int width : std::as_const(widths)) {
                 total += width + 2;
             }
             text += QString(total - 2, QLatin1Char('-')) + QLatin1Char('\n');
@@ -133,7 +134,7 @@ bool BenchReport::writeChart(const QString &path) const
 
     double low = 1.0;
     double high = 1.0;
-    for (const Row *row : qAsConst(rows)) {
+    for (const Row *row : std::as_const(rows)) {
         low = std::min({low, row->ratio(), row->hasTarget() ? row->target : 1.0});
         high = std::max({high, row->ratio(), row->hasTarget() ? row->target : 1.0});
     }
@@ -211,15 +212,24 @@ bool BenchReport::writeChart(const QString &path) const
     return image.save(path, "PNG");
 }
 
-bool BenchReport::writeMarkdown(const QString &path, const QString &command, const QString &chartPath, const QString &notesFile, int cores) const
+bool BenchReport::writeMarkdown(const QString &path,
+                                const QString &command,
+                                const QString &chartPath,
+                                const QStringList &notesFiles,
+                                int cores,
+                                const QString &section) const
 {
     QString text;
-    text += QStringLiteral("# Benchmarks\n\n");
-    text += QStringLiteral(
-        "Our QML types against the components a theme author would otherwise use, measured side by side in one run of one process "
-        "(cold icon caches in fresh child processes of it), on the same data. Each figure is the median of the repetitions shown "
-        "(five, nine where a ratio came within 10 % of its target); the ratio is ours divided by theirs, so below 1 means faster "
-        "or smaller.\n\n");
+    if (!section.isEmpty()) {
+        text += QStringLiteral("## %1\n\n").arg(section);
+    } else {
+        text += QStringLiteral("# Benchmarks\n\n");
+        text += QStringLiteral(
+            "Our QML types against the components a theme author would otherwise use, measured side by side in one run of one process "
+            "(cold icon caches in fresh child processes of it), on the same data. Each figure is the median of the repetitions shown "
+            "(five, nine where a ratio came within 10 % of its target); the ratio is ours divided by theirs, so below 1 means faster "
+            "or smaller.\n\n");
+    }
     text += QStringLiteral("- Machine: %1 cores (`nproc`), %2, Qt %3\n").arg(cores).arg(QSysInfo::prettyProductName(), QString::fromLatin1(qVersion()));
     text += QStringLiteral("- Recorded: %1\n").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     text += QStringLiteral("- Command: `%1`\n\n").arg(command);
@@ -233,9 +243,11 @@ bool BenchReport::writeMarkdown(const QString &path, const QString &command, con
     const QString relativeChart = QFileInfo(path).absoluteDir().relativeFilePath(QFileInfo(chartPath).absoluteFilePath());
     text += QStringLiteral("![Ratios of the run above](%1)\n\n").arg(relativeChart);
 
-    QFile notes(notesFile);
-    if (!notesFile.isEmpty() && notes.open(QIODevice::ReadOnly)) {
-        text += QString::fromUtf8(notes.readAll());
+    for (const QString &notesFile : notesFiles) {
+        QFile notes(notesFile);
+        if (notes.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(notes.readAll());
+        }
     }
 
     QSaveFile file(path);

@@ -41,8 +41,17 @@ public:
     /** Draws the ratios on a logarithmic axis, each with its target, into a PNG file. */
     bool writeChart(const QString &path) const;
 
-    /** Writes the record of a run: @p cores, @p command, the table, the chart and @p notesFile. */
-    bool writeMarkdown(const QString &path, const QString &command, const QString &chartPath, const QString &notesFile, int cores) const;
+    /**
+     * Writes the record of a run: @p cores, @p command, the table, the chart and @p notesFiles.
+     * With a @p section title the record is a section of that title, to be included in another
+     * record as one of its notes files.
+     */
+    bool writeMarkdown(const QString &path,
+                       const QString &command,
+                       const QString &chartPath,
+                       const QStringList &notesFiles,
+                       int cores,
+                       const QString &section = QString()) const;
 
 private:
     struct Row {

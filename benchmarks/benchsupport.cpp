@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace BenchSupport
 {
@@ -81,7 +82,7 @@ QString setUpIconTheme()
     paths.append(QStringLiteral(":/icons"));
     QIcon::setThemeSearchPaths(paths);
     for (const QString &theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita"), QStringLiteral("hicolor")}) {
-        for (const QString &path : qAsConst(paths)) {
+        for (const QString &path : std::as_const(paths)) {
             if (QFileInfo::exists(path + QLatin1Char('/') + theme + QStringLiteral("/index.theme"))) {
                 QIcon::setThemeName(theme);
                 return theme;

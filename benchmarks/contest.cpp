@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -41,7 +42,7 @@ void Contest::setWarmUp(bool warmUp)
 bool Contest::run(int minimumRepetitions, int closeRepetitions)
 {
     if (m_warmUp) {
-        for (const Contestant &contestant : qAsConst(m_contestants)) {
+        for (const Contestant &contestant : std::as_const(m_contestants)) {
             if (contestant.run() < 0) {
                 return false;
             }

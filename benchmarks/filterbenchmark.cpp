@@ -59,6 +59,15 @@ QString rowsLabel(int rows)
     return rows >= 1000 && rows % 1000 == 0 ? QStringLiteral("%1k").arg(rows / 1000) : QString::number(rows);
 }
 
+// Filters on the display role only. KItemModels 6 takes the role's name in filterRoleName;
+// in KItemModels 5 filterRole took it (in 6 it is QSortFilterProxyModel's role number).
+QByteArray oneRoleQml()
+{
+    const QByteArray roleProperty = QT_VERSION_MAJOR >= 6 ? "filterRoleName" : "filterRole";
+    return "import QtQml 2.15\nimport org.kde.kitemmodels 1.0\nKSortFilterProxyModel { sourceModel: applications; " + roleProperty
+        + ": \"display\"; filterCaseSensitivity: Qt.CaseInsensitive }";
+}
+
 // Covers all three roles as our filter does; role numbers are those of ApplicationListModel.
 constexpr const char callbackQml[] = R"(
 import QtQml 2.15
@@ -127,11 +136,7 @@ void FilterBenchmark::runWorkload(const QString &label,
         m_report.addNote(QStringLiteral("%1: SmartFilterModel did not load: %2").arg(workload, error.trimmed()));
         return;
     }
-    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(m_engine,
-                                                             "import QtQml 2.15\nimport org.kde.kitemmodels 1.0\nKSortFilterProxyModel { sourceModel: "
-                                                             "applications; filterRole: \"display\"; filterCaseSensitivity: Qt.CaseInsensitive }",
-                                                             &context,
-                                                             &error));
+    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(m_engine, oneRoleQml(), &context, &error));
     if (!oneRole) {
         m_report.addNote(QStringLiteral("%1: KSortFilterProxyModel did not load (is qml-module-org-kde-kitemmodels installed?)").arg(workload));
     }

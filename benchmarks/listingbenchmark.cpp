@@ -20,6 +20,7 @@
 #include <QSortFilterProxyModel>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -44,7 +45,7 @@ qint64 readAllRoles(const QAbstractItemModel &model, qint64 *checksum)
     qint64 valid = 0;
     for (int row = 0, rows = model.rowCount(); row < rows; ++row) {
         const QModelIndex index = model.index(row, 0);
-        for (int role : qAsConst(roles)) {
+        for (int role : std::as_const(roles)) {
             valid += model.data(index, role).isValid() ? 1 : 0;
         }
     }

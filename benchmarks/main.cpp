@@ -68,12 +68,15 @@ int main(int argc, char **argv)
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
-    const QCommandLineOption notes(QStringLiteral("notes"), QStringLiteral("Append this Markdown file to the record."), QStringLiteral("file"));
+    const QCommandLineOption notes(QStringLiteral("notes"), QStringLiteral("Append this Markdown file to the record (repeatable)."), QStringLiteral("file"));
+    const QCommandLineOption section(QStringLiteral("section"),
+                                     QStringLiteral("Write the record as a section of this title, for another record's notes."),
+                                     QStringLiteral("title"));
     const QCommandLineOption command(QStringLiteral("command"), QStringLiteral("The command to name in the record."), QStringLiteral("text"));
     const QCommandLineOption cores(QStringLiteral("cores"), QStringLiteral("The core count to name in the record (nproc)."), QStringLiteral("count"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every measured figure on standard error."));
     const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Internal: run one cold measurement and print it."));
-    parser.addOptions({only, chart, markdown, notes, command, cores, verbose, child});
+    parser.addOptions({only, chart, markdown, notes, section, command, cores, verbose, child});
     parser.process(app);
 
     Contest::setVerbose(parser.isSet(verbose));
@@ -126,7 +129,7 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(markdown)) {
         const int coreCount = parser.isSet(cores) ? parser.value(cores).toInt() : QThread::idealThreadCount();
-        if (!report.writeMarkdown(parser.value(markdown), parser.value(command), parser.value(chart), parser.value(notes), coreCount)) {
+        if (!report.writeMarkdown(parser.value(markdown), parser.value(command), parser.value(chart), parser.values(notes), coreCount, parser.value(section))) {
             progress(QStringLiteral("could not write %1").arg(parser.value(markdown)));
             return 1;
         }

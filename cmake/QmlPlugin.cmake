@@ -5,10 +5,18 @@
 # without an install.
 set(QML_BUILD_DIR "${CMAKE_BINARY_DIR}/qml")
 
-# Qt's dump tool describes each module's types for QML tooling (plugins.qmltypes).
-get_target_property(_qmake_location Qt5::qmake IMPORTED_LOCATION)
-get_filename_component(_qt_bin_dir "${_qmake_location}" DIRECTORY)
-find_program(QMLPLUGINDUMP_EXECUTABLE NAMES qmlplugindump-qt5 qmlplugindump HINTS "${_qt_bin_dir}" REQUIRED)
+# Qt's dump tool describes each module's types for QML tooling (plugins.qmltypes); it lives
+# with the other Qt tools of the Qt version built against.
+if(QT_MAJOR_VERSION EQUAL 6)
+    set(_qt_bin_dirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}")
+    set(_map "${CMAKE_CURRENT_LIST_DIR}/qmlplugin-qt6.map")
+else()
+    get_target_property(_qmake_location Qt5::qmake IMPORTED_LOCATION)
+    get_filename_component(_qt_bin_dirs "${_qmake_location}" DIRECTORY)
+    set(_map "${CMAKE_CURRENT_LIST_DIR}/qmlplugin.map")
+endif()
+find_program(QMLPLUGINDUMP_EXECUTABLE NAMES qmlplugindump-qt${QT_MAJOR_VERSION} qmlplugindump HINTS ${_qt_bin_dirs} NO_DEFAULT_PATH)
+find_program(QMLPLUGINDUMP_EXECUTABLE NAMES qmlplugindump-qt${QT_MAJOR_VERSION} qmlplugindump REQUIRED)
 set(_qml_plugin_dump_script "${CMAKE_CURRENT_LIST_DIR}/QmlPluginDump.cmake")
 
 # add_qml_plugin(<target> URI <uri>)
@@ -29,7 +37,7 @@ function(add_qml_plugin target)
         QML_MODULE_URI "${ARG_URI}"
         QML_MODULE_DIR "${module_dir}"
     )
-    set(map "${PROJECT_SOURCE_DIR}/cmake/qmlplugin.map")
+    set(map "${_map}")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
 

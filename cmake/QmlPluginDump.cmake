@@ -9,7 +9,9 @@
 get_filename_component(import_parent "${IMPORT_DIR}" DIRECTORY)
 get_filename_component(import_name "${IMPORT_DIR}" NAME)
 
+# Qt 5 reads the first, Qt 6 the second.
 set(ENV{QML2_IMPORT_PATH} "${IMPORT_DIR}")
+set(ENV{QML_IMPORT_PATH} "${IMPORT_DIR}")
 set(ENV{QT_QPA_PLATFORM} "offscreen")
 
 # Run from the import folder's parent with a relative path, so the installed file does not

@@ -283,7 +283,10 @@ void DirModelWrapper::setSourceModel(QAbstractItemModel *sourceModel)
 
 QHash<int, QByteArray> DirModelWrapper::roleNames() const
 {
-    QHash<int, QByteArray> names = QAbstractItemModel::roleNames();
+    // Qt 5's base table is the source model's, taken when it was set; Qt 6's base no longer
+    // holds it, so it is asked for here on both.
+    const QAbstractItemModel *source = sourceModel();
+    QHash<int, QByteArray> names = source ? source->roleNames() : QAbstractItemModel::roleNames();
     names.insert(Qt::DisplayRole, QByteArrayLiteral("display"));
     names.insert(Qt::DecorationRole, QByteArrayLiteral("decoration"));
     names.insert(UrlRole, QByteArrayLiteral("url"));

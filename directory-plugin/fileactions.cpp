@@ -41,8 +41,8 @@ KJobUiDelegate *newJobUiDelegate()
     if (!delegate) {
         return nullptr;
     }
-    // The delegate does not take these from its flags on this KIO; without them a failed
-    // job would tell the user nothing.
+    // KIO 5 (5.103, 5.116) does not take error handling from the delegate's flags, KIO 6 does;
+    // without it a failed job would tell the user nothing.
     delegate->setAutoErrorHandlingEnabled(true);
     delegate->setAutoWarningHandlingEnabled(true);
     return delegate;
@@ -118,7 +118,7 @@ QVariantList FileActions::actionList(const KFileItem &item)
 bool FileActions::trigger(const QUrl &rowUrl, const QString &actionId, const QVariant &actionArgument)
 {
     QUrl target = rowUrl;
-    if (actionArgument.canConvert(QMetaType::QVariantMap)) {
+    if (actionArgument.canConvert<QVariantMap>()) {
         const QVariantMap argument = actionArgument.toMap();
         const auto it = argument.constFind(QStringLiteral("url"));
         if (it != argument.constEnd()) {

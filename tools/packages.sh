@@ -18,6 +18,8 @@ run_packages=(
 # A private session bus for every test run; for the demo's X test an X server, a small window
 # manager, xdotool for key events and xprop (x11-utils) to see the window manager start.
 test_packages=(dbus-daemon xvfb openbox xdotool x11-utils)
+# tools/matrix.sh builds its Debian 13 root with mmdebstrap.
+matrix_packages=(mmdebstrap)
 
 install_packages() {
     local missing=()
