@@ -5,7 +5,7 @@
 # Debian 13 root (one root holds both flavours).
 
 common_packages=(
-    build-essential cmake extra-cmake-modules dbus-daemon xvfb xauth
+    build-essential cmake extra-cmake-modules dbus-daemon xvfb xauth openbox xdotool x11-utils
     hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
 )
 qt5_packages=(
