@@ -24,6 +24,7 @@
 #include <QQmlExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <memory>
@@ -161,7 +162,7 @@ void DirModelViewTest::initTestCase()
     // that order differently again.
     m_sortFolder = makeFolder(QStringLiteral("sorting"));
     const QDir sort(m_sortFolder);
-    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
     writeFile(sort.filePath(QStringLiteral("file10.txt")), QByteArray(30, 'x'), base.addDays(1));
     writeFile(sort.filePath(QStringLiteral("file2.txt")), QByteArray(10, 'x'), base.addDays(4));
     writeFile(sort.filePath(QStringLiteral("File1.txt")), QByteArray(50, 'x'), base.addDays(2));
@@ -506,7 +507,7 @@ void DirModelViewTest::sorting()
     QFETCH(QStringList, order);
 
     // Folder times are set here: the files' were set when they were written.
-    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
     const QList<QPair<QString, int>> dirDays{{QStringLiteral("dir10"), 0}, {QStringLiteral("adir"), 6}, {QStringLiteral("Dir9"), 7}};
     for (const auto &dir : dirDays) {
         const QByteArray folder = QFile::encodeName(QDir(m_sortFolder).filePath(dir.first));
@@ -837,8 +838,8 @@ void DirModelViewTest::detailRoles()
     if (path.isEmpty()) {
         path = makeFolder(QStringLiteral("details"));
         const QDir dir(path);
-        writeFile(dir.filePath(QStringLiteral("data.bin")), QByteArray(12345, 'd'), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC));
-        writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+        writeFile(dir.filePath(QStringLiteral("data.bin")), QByteArray(12345, 'd'), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), QTimeZone::utc()));
+        writeFile(dir.filePath(QStringLiteral("empty.txt")), QByteArray(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
         writeFile(dir.filePath(QStringLiteral(".dotted.txt")), "dot\n");
         QVERIFY(dir.mkdir(QStringLiteral("sub")));
         QVERIFY(dir.mkdir(QStringLiteral(".subhidden")));

@@ -44,7 +44,7 @@ void EntryComparator::clearSortKeys()
     m_sortKeys.clear();
 }
 
-const QCollatorSortKey &EntryComparator::sortKey(const QString &text) const
+QCollatorSortKey EntryComparator::sortKey(const QString &text) const
 {
     auto it = m_sortKeys.constFind(text);
     if (it != m_sortKeys.constEnd()) {

@@ -42,7 +42,8 @@ public:
     void clearSortKeys();
 
 private:
-    const QCollatorSortKey &sortKey(const QString &text) const;
+    // A copy (shared, so cheap): a later insert may move or clear the cached one.
+    QCollatorSortKey sortKey(const QString &text) const;
     int compareKeys(const KFileItem &left, const KFileItem &right) const;
     int compareNames(const KFileItem &left, const KFileItem &right) const;
 
