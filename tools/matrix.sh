@@ -160,8 +160,10 @@ run_flavour() {
         uninstall() {
             if [ -f "$build/install_manifest.txt" ]; then
                 xargs -d "\n" rm -f < "$build/install_manifest.txt"
+                # A run that failed early leaves the manifest of the staged install that the tests
+                # made, whose folders went with their temporary folder.
                 xargs -d "\n" -n 1 dirname < "$build/install_manifest.txt" | sort -u \
-                    | xargs -d "\n" rmdir --ignore-fail-on-non-empty
+                    | xargs -d "\n" rmdir --ignore-fail-on-non-empty 2> /dev/null || true
                 rm -f "$build/install_manifest.txt"
             fi
         }
