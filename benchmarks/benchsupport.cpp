@@ -3,21 +3,26 @@
 
 #include "benchsupport.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMetaProperty>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace BenchSupport
@@ -74,6 +79,46 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+qint64 typeInto(QObject *object, const char *property, const QStringList &texts, QVector<int> &counts)
+{
+    auto *proxy = qobject_cast<QAbstractItemModel *>(object);
+    QQmlProperty text(object, QString::fromLatin1(property));
+    counts.clear();
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &keystroke : texts) {
+        text.write(keystroke);
+        counts.append(proxy->rowCount());
+    }
+    return timer.nsecsElapsed();
+}
+
+qint64 timeFolderListModel(QQmlEngine &engine, const QByteArray &qml, const QString &folder, int count, int timeoutMs, QString *error, bool *missing)
+{
+    std::unique_ptr<QObject> object(createQml(engine, qml, nullptr, error));
+    if (!object) {
+        *missing = true;
+        return 0;
+    }
+    const QMetaProperty statusProperty = object->metaObject()->property(object->metaObject()->indexOfProperty("status"));
+    const int ready = statusProperty.enumerator().keyToValue("Ready");
+    // Let it finish with the empty folder it starts in.
+    waitUntil(
+        [&] {
+            return statusProperty.read(object.get()).toInt() == ready;
+        },
+        timeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    QQmlProperty::write(object.get(), QStringLiteral("folder"), QUrl::fromLocalFile(folder));
+    const bool done = waitUntil(
+        [&] {
+            return statusProperty.read(object.get()).toInt() == ready && object->property("count").toInt() == count;
+        },
+        timeoutMs);
+    return done ? timer.nsecsElapsed() : -1;
 }
 
 QString setUpIconTheme()

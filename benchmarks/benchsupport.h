@@ -35,6 +35,20 @@ QObject *createQml(QQmlEngine &engine, const QByteArray &qml, QQmlContext *conte
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 /**
+ * Writes each of @p texts in turn to the string property @p property of @p object, a proxy
+ * model, as typing does, reading its row count after each into @p counts. Answers the
+ * nanoseconds it took.
+ */
+qint64 typeInto(QObject *object, const char *property, const QStringList &texts, QVector<int> &counts);
+
+/**
+ * Times the FolderListModel that @p qml makes, from setting its folder to @p folder until it is
+ * Ready with @p count rows: nanoseconds, -1 on a timeout, 0 when @p qml does not load (then
+ * @p missing is set and @p error filled).
+ */
+qint64 timeFolderListModel(QQmlEngine &engine, const QByteArray &qml, const QString &folder, int count, int timeoutMs, QString *error, bool *missing);
+
+/**
  * Points Qt at the system's icon folders and a real installed theme. Offscreen Qt searches no
  * icon folder by default; answers the theme's name, empty when none is installed.
  */

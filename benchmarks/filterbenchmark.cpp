@@ -180,34 +180,20 @@ void FilterBenchmark::runWorkload(const QString &label,
     QVector<int> oneRoleCounts;
     QVector<int> qtCounts;
 
-    // Each run types the whole sequence; the filters lazily rebuild, so rowCount() is asked after each keystroke.
-    const auto typeInto = [&texts](QObject *object, const char *property, QVector<int> &counts) {
-        auto *proxy = qobject_cast<QAbstractItemModel *>(object);
-        QQmlProperty text(object, QString::fromLatin1(property));
-        counts.clear();
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &keystroke : texts) {
-            text.write(keystroke);
-            counts.append(proxy->rowCount());
-        }
-        return timer.nsecsElapsed();
-    };
-
     Contest contest;
     const int oursIndex = contest.add(QStringLiteral("SmartFilterModel"), [&] {
-        return typeInto(ours.get(), "filterText", oursCounts);
+        return BenchSupport::typeInto(ours.get(), "filterText", texts, oursCounts);
     });
     int oneRoleIndex = -1;
     int callbackIndex = -1;
     if (oneRole) {
         oneRoleIndex = contest.add(QStringLiteral("KSortFilterProxyModel, display role"), [&] {
-            return typeInto(oneRole.get(), "filterString", oneRoleCounts);
+            return BenchSupport::typeInto(oneRole.get(), "filterString", texts, oneRoleCounts);
         });
     }
     if (callback) {
         callbackIndex = contest.add(QStringLiteral("KSortFilterProxyModel, 3-role callback"), [&] {
-            return typeInto(callback.get(), "filterString", callbackCounts);
+            return BenchSupport::typeInto(callback.get(), "filterString", texts, callbackCounts);
         });
     }
     const int qtIndex = contest.add(QStringLiteral("QSortFilterProxyModel, fixed string"), [&] {

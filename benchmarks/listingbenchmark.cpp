@@ -184,28 +184,7 @@ void ListingBenchmark::runTimes()
     });
     const int folderList = contest.add(QStringLiteral("FolderListModel"), [&]() -> qint64 {
         const QString folder = freshFolder();
-        std::unique_ptr<QObject> object(BenchSupport::createQml(engine, folderListQml, nullptr, &error));
-        if (!object) {
-            folderListMissing = true;
-            return 0;
-        }
-        const QMetaProperty statusProperty = object->metaObject()->property(object->metaObject()->indexOfProperty("status"));
-        const int ready = statusProperty.enumerator().keyToValue("Ready");
-        // Let it finish with the empty folder it starts in.
-        BenchSupport::waitUntil(
-            [&] {
-                return statusProperty.read(object.get()).toInt() == ready;
-            },
-            timeoutMs);
-        QElapsedTimer timer;
-        timer.start();
-        QQmlProperty::write(object.get(), QStringLiteral("folder"), QUrl::fromLocalFile(folder));
-        const bool done = BenchSupport::waitUntil(
-            [&] {
-                return statusProperty.read(object.get()).toInt() == ready && object->property("count").toInt() == fileCount;
-            },
-            timeoutMs);
-        return done ? timer.nsecsElapsed() : -1;
+        return BenchSupport::timeFolderListModel(engine, folderListQml, folder, fileCount, timeoutMs, &error, &folderListMissing);
     });
     contest.compare(ours, bare, 1.1);
     contest.compare(ours, folderList, 0.6);

@@ -123,34 +123,22 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     QVector<int> wordsCounts;
     QVector<int> rankedCounts;
     QVector<int> callbackCounts;
-    const auto typeInto = [&texts](QObject *object, const char *property, QVector<int> &counts) {
-        auto *proxy = qobject_cast<QAbstractItemModel *>(object);
-        QQmlProperty text(object, QString::fromLatin1(property));
-        counts.clear();
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &keystroke : texts) {
-            text.write(keystroke);
-            counts.append(proxy->rowCount());
-        }
-        return timer.nsecsElapsed();
-    };
 
     // The first keystroke of the warm-up round folds every row; the figures are of typing after that.
     Contest contest;
     const int plainIndex = contest.add(QStringLiteral("SmartFilterModel, no option"), [&] {
-        return typeInto(plain.get(), "filterText", plainCounts);
+        return BenchSupport::typeInto(plain.get(), "filterText", texts, plainCounts);
     });
     const int wordsIndex = contest.add(QStringLiteral("accents + words"), [&] {
-        return typeInto(words.get(), "filterText", wordsCounts);
+        return BenchSupport::typeInto(words.get(), "filterText", texts, wordsCounts);
     });
     const int rankedIndex = contest.add(QStringLiteral("accents + words + ranking"), [&] {
-        return typeInto(ranked.get(), "filterText", rankedCounts);
+        return BenchSupport::typeInto(ranked.get(), "filterText", texts, rankedCounts);
     });
     int callbackIndex = -1;
     if (callback) {
         callbackIndex = contest.add(QStringLiteral("KSortFilterProxyModel, JS accents + words"), [&] {
-            return typeInto(callback.get(), "filterString", callbackCounts);
+            return BenchSupport::typeInto(callback.get(), "filterString", texts, callbackCounts);
         });
     }
     contest.compare(wordsIndex, plainIndex, wordsTarget);
