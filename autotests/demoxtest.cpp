@@ -173,6 +173,12 @@ private Q_SLOTS:
     void ampersandNameShownAsWritten();
     void tilesTintedHonestly();
     void minimumSizeKeepsBothPanesUsable();
+    void sortedFoldersFirstWithCount();
+    void hiddenToggleByKeyboard();
+    void messageLineInsteadOfBox_data();
+    void messageLineInsteadOfBox();
+    void searchFindsWhatIsMeant_data();
+    void searchFindsWhatIsMeant();
     void cleanupTestCase();
 
 private:
@@ -183,12 +189,14 @@ private:
     bool selectFile(const QString &name);
     bool showFolder(const QString &path);
     bool focusFileList();
+    QStringList shownNames() const;
 
     std::unique_ptr<DemoWindow> m_demo;
     QQuickWindow *m_window = nullptr;
     QObject *m_filesPane = nullptr;
     ModalWatchdog m_watchdog;
     QString m_files;
+    QString m_view;
     QString m_marker;
 };
 
@@ -238,6 +246,16 @@ bool DemoXTest::focusFileList()
     return focusName(m_window) == QLatin1String("fileList");
 }
 
+QStringList DemoXTest::shownNames() const
+{
+    const QAbstractItemModel *model = filesModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        names.append(model->index(row, 0).data(Qt::DisplayRole).toString());
+    }
+    return names;
+}
+
 // As a person does: to the top of the list, then down to the row.
 bool DemoXTest::selectFile(const QString &name)
 {
@@ -275,6 +293,13 @@ void DemoXTest::initTestCase()
         QVERIFY(writeFile(files.filePath(name), name.toUtf8() + '\n'));
     }
 
+    // A folder to sort, with a dot file; outside the main fixture folder, whose rows are counted.
+    m_view = sandbox->root() + QStringLiteral("/view");
+    for (const QString &name :
+         {QStringLiteral("file10.txt"), QStringLiteral("file2.txt"), QStringLiteral("Beta.txt"), QStringLiteral(".dotfile.txt"), QStringLiteral("Zeta/z.txt"), QStringLiteral("alpha/a.txt")}) {
+        QVERIFY(writeFile(m_view + QLatin1Char('/') + name, name.toUtf8() + '\n'));
+    }
+
     // Applications that write a word into a marker file, one with a red icon, one with none
     // and one with a black icon; KService reads them on first use, below.
     m_marker = sandbox->root() + QStringLiteral("/launched.txt");
@@ -300,6 +325,22 @@ void DemoXTest::initTestCase()
         QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QString::fromLatin1(app.marker).toLower() + QStringLiteral(".desktop"),
                           QByteArray("[Desktop Entry]\nType=Application\nName=Fixture Marker ") + app.name + "\nKeywords=corvantamarker;\n" + app.icon
                               + "Exec=" + QFile::encodeName(mark) + ' ' + app.marker + "\n"));
+    }
+    // For the search as a person types it: each sought one has a rival that sorts before it by
+    // name and matches more weakly (a keyword, or the words only in its description), as text
+    // editors describe themselves ("Edit text files").
+    const struct {
+        const char *file;
+        const char *entry;
+    } searched[] = {
+        {"touche", "Name=Touché Typing\nComment=Learn to type\n"},
+        {"keys", "Name=Fixture Keys\nComment=Key bindings\nKeywords=touche;\n"},
+        {"texteditor", "Name=Text Editor\nComment=Edit text files\n"},
+        {"notes", "Name=Fixture Notes\nComment=Edits notes as plain text\n"},
+    };
+    for (const auto &app : searched) {
+        QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QLatin1String(app.file) + QStringLiteral(".desktop"),
+                          QByteArray("[Desktop Entry]\nType=Application\n") + app.entry + "Exec=" + QFile::encodeName(mark) + ' ' + app.file + "\n"));
     }
 
     DemoWindow::prepareApplication();
@@ -335,9 +376,17 @@ void DemoXTest::tabCyclesThroughPanes_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("Tab") << QStringLiteral("Tab")
-                         << QStringList{QStringLiteral("searchField"), QStringLiteral("tileGrid"), QStringLiteral("upButton"), QStringLiteral("fileList")};
-    QTest::newRow("Shift+Tab") << QStringLiteral(
-        "shift+Tab") << QStringList{QStringLiteral("upButton"), QStringLiteral("tileGrid"), QStringLiteral("searchField"), QStringLiteral("fileList")};
+                         << QStringList{QStringLiteral("hiddenToggle"),
+                                        QStringLiteral("searchField"),
+                                        QStringLiteral("tileGrid"),
+                                        QStringLiteral("upButton"),
+                                        QStringLiteral("fileList")};
+    QTest::newRow("Shift+Tab") << QStringLiteral("shift+Tab")
+                               << QStringList{QStringLiteral("upButton"),
+                                              QStringLiteral("tileGrid"),
+                                              QStringLiteral("searchField"),
+                                              QStringLiteral("hiddenToggle"),
+                                              QStringLiteral("fileList")};
 }
 
 void DemoXTest::tabCyclesThroughPanes()
@@ -470,6 +519,8 @@ void DemoXTest::returnInSearchLaunchesFirstMatch()
 {
     QFile::remove(m_marker);
     QVERIFY(focusFileList());
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("hiddenToggle"), uiTimeout);
     QVERIFY(keys({QStringLiteral("Tab")}));
     QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("searchField"), uiTimeout);
     QVERIFY(typeText(QStringLiteral("corvantamarker")));
@@ -651,6 +702,134 @@ void DemoXTest::minimumSizeKeepsBothPanesUsable()
             return false;
         }(),
         uiTimeout);
+}
+
+void DemoXTest::sortedFoldersFirstWithCount()
+{
+    QVERIFY(showFolder(m_view));
+    // Folders first, then files; names in natural order, case ignored; no dot file.
+    QCOMPARE(shownNames(),
+             (QStringList{QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("Beta.txt"), QStringLiteral("file2.txt"), QStringLiteral("file10.txt")}));
+    QTRY_COMPARE_WITH_TIMEOUT(item("countLabel")->property("text").toString(), QStringLiteral("5 items"), uiTimeout);
+    QVERIFY(!item("statusLabel")->isVisible());
+}
+
+void DemoXTest::hiddenToggleByKeyboard()
+{
+    QVERIFY(showFolder(m_view));
+    QQuickItem *toggle = item("hiddenToggle");
+    QVERIFY(toggle);
+    QVERIFY(!toggle->property("checked").toBool());
+    QVERIFY(focusFileList());
+    QVERIFY(keys({QStringLiteral("Tab")}));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("hiddenToggle"), uiTimeout);
+
+    QVERIFY(keys({QStringLiteral("space")}));
+    QTRY_VERIFY_WITH_TIMEOUT(fileRow(QStringLiteral(".dotfile.txt")) >= 0, uiTimeout);
+    QVERIFY(toggle->property("checked").toBool());
+    QCOMPARE(filesModel()->rowCount(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(item("countLabel")->property("text").toString(), QStringLiteral("6 items"), uiTimeout);
+    // Still folders first.
+    QCOMPARE(shownNames().mid(0, 2), (QStringList{QStringLiteral("alpha"), QStringLiteral("Zeta")}));
+
+    QVERIFY(keys({QStringLiteral("space")}));
+    QTRY_COMPARE_WITH_TIMEOUT(fileRow(QStringLiteral(".dotfile.txt")), -1, uiTimeout);
+    QVERIFY(!toggle->property("checked").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(item("countLabel")->property("text").toString(), QStringLiteral("5 items"), uiTimeout);
+    QCOMPARE(focusName(m_window), QStringLiteral("hiddenToggle"));
+}
+
+void DemoXTest::messageLineInsteadOfBox_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("deleteShown");
+    QTest::addColumn<QString>("message");
+
+    const QString root = TestSandbox::current()->root();
+    const QString missing = root + QStringLiteral("/no-such-folder");
+    const QString deleted = root + QStringLiteral("/deleted-while-shown");
+    const QString empty = root + QStringLiteral("/empty");
+    QTest::newRow("missing folder") << missing << false << QStringLiteral("The file or folder %1 does not exist.").arg(missing);
+    QTest::newRow("shown folder deleted") << deleted << true << QStringLiteral("The file or folder %1 does not exist.").arg(deleted);
+    QTest::newRow("empty folder") << empty << false << QStringLiteral("This folder is empty");
+}
+
+void DemoXTest::messageLineInsteadOfBox()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, deleteShown);
+    QFETCH(QString, message);
+    QQuickItem *status = item("statusLabel");
+    QVERIFY(status);
+    if (message == QLatin1String("This folder is empty")) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    if (deleteShown) {
+        QVERIFY(writeFile(folder + QStringLiteral("/shown.txt"), "shown\n"));
+        QVERIFY(showFolder(folder));
+        QTRY_COMPARE_WITH_TIMEOUT(item("countLabel")->property("text").toString(), QStringLiteral("1 item"), uiTimeout);
+        QVERIFY(!status->isVisible());
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        m_filesPane->setProperty("folder", QUrl::fromLocalFile(folder));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(), message, uiTimeout);
+    QVERIFY(status->isVisible());
+    QCOMPARE(filesModel()->rowCount(), 0);
+
+    // KIO queues its error box after the job's end: give one the time to show, in an event
+    // loop of this test's own (QTest's waits would end the job before its box).
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (!m_watchdog.closed().isEmpty()) {
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(m_watchdog.takeClosed().isEmpty());
+    QVERIFY(showFolder(m_files));
+}
+
+void DemoXTest::searchFindsWhatIsMeant_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("accents ignored") << QStringLiteral("touche") << QStringLiteral("Touché Typing") << QStringLiteral("touche");
+    QTest::newRow("words in the name") << QStringLiteral("edit text") << QStringLiteral("Text Editor") << QStringLiteral("texteditor");
+    QTest::newRow("words in any order") << QStringLiteral("editor text") << QStringLiteral("Text Editor") << QStringLiteral("texteditor");
+}
+
+void DemoXTest::searchFindsWhatIsMeant()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, marker);
+    QFile::remove(m_marker);
+    QQuickItem *search = item("searchField");
+    search->forceActiveFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("searchField"), uiTimeout);
+    QVERIFY(keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    QTRY_COMPARE_WITH_TIMEOUT(search->property("text").toString(), QString(), uiTimeout);
+    QVERIFY(typeText(text));
+    QTRY_COMPARE_WITH_TIMEOUT(search->property("text").toString(), text, uiTimeout);
+
+    QQuickItem *grid = item("tileGrid");
+    const auto tileName = [grid](int row) {
+        QQuickItem *tile = nullptr;
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tile), Q_ARG(int, row));
+        auto *label = tile ? tile->property("nameLabel").value<QQuickItem *>() : nullptr;
+        return label ? label->property("text").toString() : QString();
+    };
+    // Its rival is shown too, after it.
+    QTRY_VERIFY_WITH_TIMEOUT(grid->property("count").toInt() >= 2, uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(tileName(0), first, uiTimeout);
+
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), marker + QLatin1Char('\n'), uiTimeout);
 }
 
 void DemoXTest::cleanupTestCase()

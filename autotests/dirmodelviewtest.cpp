@@ -124,6 +124,8 @@ private Q_SLOTS:
     void status_data();
     void status();
     void switchWhileLoading();
+    void listedFolderDeleted_data();
+    void listedFolderDeleted();
     void errorDialogs_data();
     void errorDialogs();
     void count();
@@ -346,6 +348,80 @@ void DirModelViewTest::switchWhileLoading()
     QCOMPARE(::status(model), int(Null));
     QCOMPARE(model->rowCount(), 0);
     QDir(big).removeRecursively();
+}
+
+void DirModelViewTest::listedFolderDeleted_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("gone");
+
+    QTest::newRow("folder removed") << QStringLiteral("remove") << true;
+    QTest::newRow("folder moved away") << QStringLiteral("move") << true;
+    QTest::newRow("parent removed") << QStringLiteral("remove parent") << true;
+    QTest::newRow("subfolder removed") << QStringLiteral("remove subfolder") << false;
+}
+
+void DirModelViewTest::listedFolderDeleted()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, gone);
+
+    const QString parent = makeFolder(QStringLiteral("deleted"));
+    const QString folder = parent + QStringLiteral("/shown");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    writeFile(folder + QStringLiteral("/kept.txt"), "kept\n");
+
+    // Dialogs left on: the folder's deletion is no listing error, and opens no box.
+    QAbstractItemModel *model = create("sortField: DirModel.Name");
+    QVERIFY(model);
+    // A trailing slash names the same folder.
+    model->setProperty("url", QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(::status(model), int(Ready));
+    QCOMPARE(model->rowCount(), 2);
+    StatusRecorder recorder(model);
+
+    if (change == QLatin1String("remove")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else if (change == QLatin1String("move")) {
+        QVERIFY(QDir().rename(folder, parent + QStringLiteral("/elsewhere")));
+    } else if (change == QLatin1String("remove parent")) {
+        QVERIFY(QDir(parent).removeRecursively());
+    } else {
+        QVERIFY(QDir(folder + QStringLiteral("/sub")).removeRecursively());
+    }
+
+    if (!gone) {
+        QVERIFY(waitFor(
+            [model] {
+                return model->rowCount() == 1;
+            },
+            ChangeTimeout));
+        QCOMPARE(::status(model), int(Ready));
+        QCOMPARE(model->property("errorString").toString(), QString());
+        QCOMPARE(recorder.seen(), QList<int>());
+        return;
+    }
+    QVERIFY(waitFor(
+        [model] {
+            return ::status(model) == Error;
+        },
+        ChangeTimeout));
+    QCOMPARE(recorder.seen(), QList<int>{Error});
+    // KIO's own text for a folder that is not there.
+    QCOMPARE(model->property("errorString").toString(), QStringLiteral("The file or folder %1 does not exist.").arg(folder));
+    QVERIFY(waitFor(
+        [model] {
+            return model->rowCount() == 0;
+        },
+        ChangeTimeout));
+    QCOMPARE(model->property("count").toInt(), 0);
+
+    // A new URL starts afresh.
+    model->setProperty("url", QUrl::fromLocalFile(m_filterFolder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(::status(model), int(Ready));
+    QCOMPARE(model->property("errorString").toString(), QString());
 }
 
 void DirModelViewTest::errorDialogs_data()

@@ -9,6 +9,7 @@
 #include <KDirLister>
 #include <KDirModel>
 #include <KFileItem>
+#include <KIO/Global>
 #include <KIO/Job>
 
 namespace
@@ -55,6 +56,7 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     connect(lister, &KCoreDirLister::jobError, this, &DirModelWrapper::listingFailed);
     connect(lister, qOverload<>(&KCoreDirLister::canceled), this, &DirModelWrapper::listingCanceled);
     connect(lister, qOverload<>(&KCoreDirLister::completed), this, &DirModelWrapper::listingCompleted);
+    connect(lister, &KCoreDirLister::itemsDeleted, this, &DirModelWrapper::itemsDeleted);
     connect(this, &QAbstractItemModel::rowsInserted, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::modelReset, this, &DirModelWrapper::updateCount);
@@ -460,6 +462,23 @@ void DirModelWrapper::listingCanceled()
     }
     // Stopped without a job error: the listing is not complete.
     setStatus(Error, QObject::tr("The listing of %1 was canceled.").arg(m_url.toDisplayString(QUrl::PreferLocalFile)));
+}
+
+void DirModelWrapper::itemsDeleted(const KFileItemList &items)
+{
+    if (m_url.isEmpty() || m_status == Error) {
+        return;
+    }
+    // The lister reports the listed folder's own deletion (or its move elsewhere) as the
+    // deletion of its root item, then clears the rows and stops watching: the folder is gone,
+    // which is not an empty folder.
+    const QUrl listed = m_dirModel->dirLister()->url().adjusted(QUrl::StripTrailingSlash);
+    for (const KFileItem &item : items) {
+        if (item.url().adjusted(QUrl::StripTrailingSlash) == listed) {
+            setStatus(Error, KIO::buildErrorString(KIO::ERR_DOES_NOT_EXIST, m_url.toDisplayString(QUrl::PreferLocalFile | QUrl::StripTrailingSlash)));
+            return;
+        }
+    }
 }
 
 void DirModelWrapper::listingCompleted()

@@ -12,6 +12,7 @@
 
 class KDirModel;
 class KFileItem;
+class KFileItemList;
 
 namespace KIO
 {
@@ -147,6 +148,7 @@ private:
     void listingFailed(KIO::Job *job);
     void listingCanceled();
     void listingCompleted();
+    void itemsDeleted(const KFileItemList &items);
 
     KDirModel *m_dirModel;
     QUrl m_url;

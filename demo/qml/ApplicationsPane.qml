@@ -110,6 +110,10 @@ Pane {
                 id: filterModel
                 sourceModel: pane.applications
                 filterText: searchField.text
+                // "touche" finds "Touché", "edit text" finds "Text Editor", the best match first.
+                ignoreAccents: true
+                matchAllWords: true
+                sortByRelevance: true
             }
 
             delegate: ItemDelegate {

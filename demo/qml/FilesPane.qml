@@ -12,8 +12,8 @@ Pane {
 
     property alias folder: dirModel.url
     readonly property alias model: dirModel
-    // The name of the folder just left by Up, highlighted once the listing brings its row.
-    property string pendingName: ""
+    // The folder just left by Up, highlighted once the listing brings its row.
+    property string pendingUrl: ""
 
     // Splits a URL into scheme and authority, path, and the rest (query and fragment).
     function splitUrl(url) {
@@ -45,11 +45,10 @@ Pane {
         }
     }
 
-    // The last name of url's path, as the listing shows it.
-    function lastName(url) {
+    // url without a trailing slash on its path, as the listing names its entries.
+    function withoutTrailingSlash(url) {
         const parts = splitUrl(url);
-        const path = parts ? parts.path.replace(/\/+$/, "") : "";
-        return decoded(path.substring(path.lastIndexOf("/") + 1));
+        return parts ? parts.top + parts.path.replace(/\/+$/, "") : url.toString();
     }
 
     // A local folder as its path, any other as its URL.
@@ -64,35 +63,42 @@ Pane {
         if (parent === "") {
             return;
         }
-        pendingName = lastName(left);
+        pendingUrl = withoutTrailingSlash(left);
         dirModel.url = parent;
     }
 
-    function rowOfName(name) {
-        for (let row = 0; row < dirModel.rowCount(); ++row) {
-            if (dirModel.data(dirModel.index(row, 0), Qt.DisplayRole) === name) {
-                return row;
-            }
-        }
-        return -1;
-    }
-
     function selectPending() {
-        if (pendingName === "") {
+        if (pendingUrl === "") {
             return;
         }
-        const row = rowOfName(pendingName);
+        const row = dirModel.indexOf(pendingUrl);
         if (row < 0) {
             return;
         }
-        pendingName = "";
+        pendingUrl = "";
         view.currentIndex = row;
         view.positionViewAtIndex(row, ListView.Contain);
     }
 
-    // What the list says when it shows no rows; "" while it shows some.
+    // What the list says instead of rows: the listing's error, or why there are none yet.
     function statusText() {
-        return view.count === 0 ? qsTr("This folder is empty") : "";
+        switch (dirModel.status) {
+        case DirModel.Error:
+            return dirModel.errorString;
+        case DirModel.Loading:
+            return dirModel.count === 0 ? qsTr("Loading…") : "";
+        case DirModel.Ready:
+            return dirModel.count === 0 ? qsTr("This folder is empty") : "";
+        default:
+            return "";
+        }
+    }
+
+    function countText() {
+        if (dirModel.status === DirModel.Null || dirModel.status === DirModel.Error) {
+            return "";
+        }
+        return dirModel.count === 1 ? qsTr("1 item") : qsTr("%1 items").arg(dirModel.count);
     }
 
     function focusList() {
@@ -123,7 +129,7 @@ Pane {
 
     function handleListKey(event) {
         // Any key the user presses in the list wins over a highlight still waiting for its row.
-        pendingName = "";
+        pendingUrl = "";
         const item = view.currentItem;
         switch (event.key) {
         case Qt.Key_Return:
@@ -168,6 +174,11 @@ Pane {
 
     DirModel {
         id: dirModel
+
+        sortField: DirModel.Name
+        showHidden: hiddenToggle.checked
+        // The error shows in the list's message line instead.
+        showErrorDialogs: false
     }
 
     Connections {
@@ -298,7 +309,7 @@ Pane {
                     }
 
                     onClicked: {
-                        pane.pendingName = "";
+                        pane.pendingUrl = "";
                         view.currentIndex = index;
                         view.forceActiveFocus(Qt.MouseFocusReason);
                         activate();
@@ -309,7 +320,7 @@ Pane {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
                         onClicked: {
-                            pane.pendingName = "";
+                            pane.pendingUrl = "";
                             view.currentIndex = index;
                             view.forceActiveFocus(Qt.MouseFocusReason);
                             pane.showMenu(index, fileDelegate.actionList);
@@ -327,7 +338,31 @@ Pane {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    opacity: 0.6
+                    opacity: dirModel.status === DirModel.Error ? 1 : 0.6
+                }
+            }
+        }
+
+        ToolBar {
+            Layout.fillWidth: true
+            position: ToolBar.Footer
+
+            RowLayout {
+                anchors.fill: parent
+
+                CheckBox {
+                    id: hiddenToggle
+
+                    objectName: "hiddenToggle"
+                    text: qsTr("Hidden files")
+                }
+                Label {
+                    objectName: "countLabel"
+                    Layout.fillWidth: true
+                    Layout.rightMargin: 8
+                    text: pane.countText()
+                    horizontalAlignment: Text.AlignRight
+                    elide: Text.ElideLeft
                 }
             }
         }
