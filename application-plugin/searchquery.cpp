@@ -78,17 +78,22 @@ int SearchQuery::tier(const FoldedRow &row, const QString &needle)
 
 int SearchQuery::rank(const FoldedRow &row) const
 {
+    // Twice the tier, so that at one tier the whole text comes before its words apart.
     const int whole = tier(row, m_phrase);
-    if (whole >= 0 || m_words.size() < 2) {
-        return whole;
+    const int wholeRank = whole >= 0 ? 2 * whole : -1;
+    if (m_words.size() < 2) {
+        return wholeRank;
     }
+    // Word by word a row is as strong as its weakest word: "edit text" finds "Text Editor"
+    // by its name, which is stronger than a description holding the very words.
     int weakest = DisplayEquals;
     for (const QString &word : m_words) {
         const int wordTier = tier(row, word);
         if (wordTier < 0) {
-            return -1;
+            return wholeRank;
         }
         weakest = std::max(weakest, wordTier);
     }
-    return WordsApart + weakest;
+    const int wordsRank = 2 * weakest + 1;
+    return wholeRank >= 0 ? std::min(wholeRank, wordsRank) : wordsRank;
 }

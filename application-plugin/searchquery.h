@@ -16,7 +16,11 @@ struct FoldedRow;
 class SearchQuery
 {
 public:
-    /** Where a text matched, strongest first; a row's rank is the tier of its best match. */
+    /**
+     * Where a text matched, strongest first. A row's rank comes from its best match: the whole
+     * text's tier, or, with several words, the tier of its weakest word, which ranks just
+     * after the whole text at that tier.
+     */
     enum Tier {
         DisplayEquals,
         DisplayStarts,
@@ -24,8 +28,6 @@ public:
         DisplayContains,
         DescriptionContains,
         KeywordContains,
-        // A row that matched word by word and not as a whole: this plus its weakest word's tier.
-        WordsApart,
     };
 
     void set(const QString &text, bool ignoreAccents, bool everyWord);

@@ -995,18 +995,28 @@ void SmartFilterModelTest::ranking_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("options");
     QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QList<QVariantList>>("apps");
 
     // Equals, starts, word starts (three, in source order), contains, description, keyword.
-    QTest::newRow("each strength") << QStringLiteral("pad") << int(SortByRelevance) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1};
-    QTest::newRow("any case") << QStringLiteral("PAD") << int(SortByRelevance) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1};
-    QTest::newRow("with accents ignored") << QStringLiteral("pàd") << int(SortByRelevance | IgnoreAccents) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1};
-    QTest::newRow("whole text only") << QStringLiteral("note pad") << int(SortByRelevance) << QList<int>{8};
+    QTest::newRow("each strength") << QStringLiteral("pad") << int(SortByRelevance) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1} << padApps();
+    QTest::newRow("any case") << QStringLiteral("PAD") << int(SortByRelevance) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1} << padApps();
+    QTest::newRow("with accents ignored") << QStringLiteral("pàd") << int(SortByRelevance | IgnoreAccents) << QList<int>{2, 4, 3, 6, 8, 0, 5, 1} << padApps();
+    QTest::newRow("whole text only") << QStringLiteral("note pad") << int(SortByRelevance) << QList<int>{8} << padApps();
     // The words as typed first, then by where the weakest word matched.
-    QTest::newRow("words") << QStringLiteral("note pad") << int(SortByRelevance | MatchAllWords) << QList<int>{8, 5, 1};
-    QTest::newRow("words swapped") << QStringLiteral("pad note") << int(SortByRelevance | MatchAllWords) << QList<int>{8, 5, 1};
-    QTest::newRow("name beats description") << QStringLiteral("editor") << int(SortByRelevance) << QList<int>{1, 8};
-    QTest::newRow("empty text") << QString() << int(SortByRelevance) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("no ranking") << QStringLiteral("pad") << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 8};
+    QTest::newRow("words") << QStringLiteral("note pad") << int(SortByRelevance | MatchAllWords) << QList<int>{8, 5, 1} << padApps();
+    QTest::newRow("words swapped") << QStringLiteral("pad note") << int(SortByRelevance | MatchAllWords) << QList<int>{8, 5, 1} << padApps();
+    QTest::newRow("name beats description") << QStringLiteral("editor") << int(SortByRelevance) << QList<int>{1, 8} << padApps();
+    QTest::newRow("empty text") << QString() << int(SortByRelevance) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8} << padApps();
+    // Word by word as strong as the weakest word: both start words of the name, which beats
+    // the whole text in a description; at one place the whole text comes first.
+    const QList<QVariantList> editors{
+        app("Notes", "Text to edit", {}),
+        app("Vi", "Edit text files", {}),
+        app("Text Editor", "Edit text files", {}),
+        app("Texts", "", {QStringLiteral("edit")}),
+    };
+    QTest::newRow("words beat the phrase") << QStringLiteral("edit text") << int(SortByRelevance | MatchAllWords) << QList<int>{2, 1, 0, 3} << editors;
+    QTest::newRow("no ranking") << QStringLiteral("pad") << 0 << QList<int>{0, 1, 2, 3, 4, 5, 6, 8} << padApps();
 }
 
 void SmartFilterModelTest::ranking()
@@ -1014,8 +1024,9 @@ void SmartFilterModelTest::ranking()
     QFETCH(QString, text);
     QFETCH(int, options);
     QFETCH(QList<int>, shown);
+    QFETCH(QList<QVariantList>, apps);
 
-    RoleModel source(appRoles(), padApps());
+    RoleModel source(appRoles(), apps);
     const auto proxy = createFilter();
     QVERIFY(proxy);
     QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -165,8 +165,9 @@ void fill(SourceModel &model, FuzzedDataProvider &input)
 // without the nonspacing and enclosing marks of script Inherited; with every word, the text
 // is split on white space and each word must occur in one of those values (no word: every
 // row passes). Ranked, the rows come by where the text matched (name equal, name start,
-// start of a later word of the name, name, description, keyword; a text of several words
-// that only matches word by word after all of those, by its weakest word), then by row.
+// start of a later word of the name, name, description, keyword; for a text of several
+// words the better of the whole text's place and its weakest word's, the whole text first
+// at one place), then by row.
 struct Options {
     bool accents = false;
     bool words = false;
@@ -319,18 +320,18 @@ struct Rule {
         const QStringList words = options.words ? text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts) : QStringList{text};
         const Values values = this->values(model, row, options.accents);
         const int whole = place(values, words.join(QLatin1Char(' ')));
-        if (whole >= 0 || words.size() < 2) {
-            return whole;
+        if (words.size() < 2) {
+            return whole < 0 ? -1 : 2 * whole;
         }
         int weakest = 0;
         for (const QString &word : words) {
             const int wordPlace = place(values, word);
             if (wordPlace < 0) {
-                return -1;
+                return whole < 0 ? -1 : 2 * whole;
             }
             weakest = std::max(weakest, wordPlace);
         }
-        return 6 + weakest;
+        return whole < 0 ? 2 * weakest + 1 : std::min(2 * whole, 2 * weakest + 1);
     }
 
     std::vector<int> rows(const QAbstractItemModel *model, const QString &filter, const Options &options)
