@@ -3,6 +3,9 @@
 
 #include "benchsupport.h"
 
+#include <KDirLister>
+#include <KDirModel>
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +82,25 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+qint64 listDirectory(KDirModel *dirModel, const QAbstractItemModel &model, int count, int timeoutMs, const std::function<void()> &start)
+{
+    bool completed = false;
+    const QMetaObject::Connection connection = QObject::connect(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed), [&completed] {
+        completed = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    start();
+    const bool done = waitUntil(
+        [&] {
+            return completed && model.rowCount() == count;
+        },
+        timeoutMs);
+    const qint64 elapsed = timer.nsecsElapsed();
+    QObject::disconnect(connection);
+    return done ? elapsed : -1;
 }
 
 qint64 typeInto(QObject *object, const char *property, const QStringList &texts, QVector<int> &counts)

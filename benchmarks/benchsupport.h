@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class KDirModel;
+class QAbstractItemModel;
 class QObject;
 class QQmlContext;
 class QQmlEngine;
@@ -33,6 +35,13 @@ QObject *createQml(QQmlEngine &engine, const QByteArray &qml, QQmlContext *conte
 
 /** Runs the event loop until @p done answers true or @p timeoutMs passed; answers @p done(). */
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+/**
+ * Runs @p start, which makes @p dirModel's lister list a folder, until the lister completed and
+ * @p model (@p dirModel itself or a proxy over it) holds @p count rows: nanoseconds, or -1
+ * after @p timeoutMs.
+ */
+qint64 listDirectory(KDirModel *dirModel, const QAbstractItemModel &model, int count, int timeoutMs, const std::function<void()> &start);
 
 /**
  * Writes each of @p texts in turn to the string property @p property of @p object, a proxy

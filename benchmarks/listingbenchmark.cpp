@@ -72,25 +72,6 @@ qint64 readItems(const KDirModel &model, qint64 *checksum)
     return timer.nsecsElapsed();
 }
 
-// Lists @p url in @p model, the proxy over @p dirModel or the bare model itself; answers nanoseconds or -1.
-qint64 list(KDirModel *dirModel, const QAbstractItemModel &model, const std::function<void()> &start)
-{
-    bool completed = false;
-    const QMetaObject::Connection connection = QObject::connect(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed), [&completed] {
-        completed = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    start();
-    const bool done = BenchSupport::waitUntil(
-        [&] {
-            return completed && model.rowCount() == fileCount;
-        },
-        timeoutMs);
-    const qint64 elapsed = timer.nsecsElapsed();
-    QObject::disconnect(connection);
-    return done ? elapsed : -1;
-}
 }
 
 ListingBenchmark::ListingBenchmark(BenchReport &report)
@@ -148,7 +129,7 @@ void ListingBenchmark::runTimes()
         if (folder.isEmpty() || !dirModel) {
             return -1;
         }
-        const qint64 elapsed = list(dirModel, *proxy, [&] {
+        const qint64 elapsed = BenchSupport::listDirectory(dirModel, *proxy, fileCount, timeoutMs, [&] {
             QQmlProperty::write(object.get(), QStringLiteral("url"), QUrl::fromLocalFile(folder));
         });
         if (elapsed >= 0) {
@@ -170,7 +151,7 @@ void ListingBenchmark::runTimes()
             return -1;
         }
         KDirModel dirModel;
-        const qint64 elapsed = list(&dirModel, dirModel, [&] {
+        const qint64 elapsed = BenchSupport::listDirectory(&dirModel, dirModel, fileCount, timeoutMs, [&] {
             dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
         });
         qint64 sum = 0;
@@ -262,12 +243,10 @@ qint64 ListingBenchmark::runChild(const QString &contestant, const QString &fold
         if (!dirModel) {
             return -1;
         }
-        if (list(dirModel,
-                 *proxy,
-                 [&] {
-                     QQmlProperty::write(object.get(), QStringLiteral("url"), QUrl::fromLocalFile(folder));
-                 })
-            < 0) {
+        const auto start = [&] {
+            QQmlProperty::write(object.get(), QStringLiteral("url"), QUrl::fromLocalFile(folder));
+        };
+        if (BenchSupport::listDirectory(dirModel, *proxy, fileCount, timeoutMs, start) < 0) {
             return -1;
         }
         readAllRoles(*proxy, &checksum);
@@ -276,12 +255,10 @@ qint64 ListingBenchmark::runChild(const QString &contestant, const QString &fold
     if (contestant == QLatin1String("bare")) {
         std::unique_ptr<QObject> object(BenchSupport::createQml(engine, "import QtQml 2.15\nQtObject {}"));
         KDirModel dirModel;
-        if (list(&dirModel,
-                 dirModel,
-                 [&] {
-                     dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
-                 })
-            < 0) {
+        const auto start = [&] {
+            dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
+        };
+        if (BenchSupport::listDirectory(&dirModel, dirModel, fileCount, timeoutMs, start) < 0) {
             return -1;
         }
         readItems(dirModel, &checksum);

@@ -33,26 +33,6 @@ constexpr const char sortedDirModelQml[] = "import QtQml 2.15\nimport org.corvan
 
 constexpr const char *extensions[] = {"txt", "md", "cpp", "h", "json", "html", "xml", "csv", "py", "svg", "log", "sh"};
 
-// Lists with @p start until the lister completed and @p model holds every entry; answers nanoseconds or -1.
-qint64 list(KDirModel *dirModel, const QAbstractItemModel &model, const std::function<void()> &start)
-{
-    bool completed = false;
-    const QMetaObject::Connection connection = QObject::connect(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed), [&completed] {
-        completed = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    start();
-    const bool done = BenchSupport::waitUntil(
-        [&] {
-            return completed && model.rowCount() == entryCount;
-        },
-        timeoutMs);
-    const qint64 elapsed = timer.nsecsElapsed();
-    QObject::disconnect(connection);
-    return done ? elapsed : -1;
-}
-
 // Whether the first row is a folder and the last a file: the sort took place.
 bool foldersFirst(const QAbstractItemModel &model)
 {
@@ -130,7 +110,7 @@ void SortBenchmark::run()
         if (folder.isEmpty() || !dirModel) {
             return -1;
         }
-        const qint64 elapsed = list(dirModel, *proxy, [&] {
+        const qint64 elapsed = BenchSupport::listDirectory(dirModel, *proxy, entryCount, timeoutMs, [&] {
             QQmlProperty::write(object.get(), QStringLiteral("url"), QUrl::fromLocalFile(folder));
         });
         if (elapsed < 0 || !foldersFirst(*proxy)) {
@@ -155,7 +135,7 @@ void SortBenchmark::run()
         proxy.setSourceModel(&dirModel);
         proxy.setSortFoldersFirst(true);
         proxy.sort(KDirModel::Name, Qt::AscendingOrder);
-        const qint64 elapsed = list(&dirModel, proxy, [&] {
+        const qint64 elapsed = BenchSupport::listDirectory(&dirModel, proxy, entryCount, timeoutMs, [&] {
             dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
         });
         if (elapsed < 0 || !foldersFirst(proxy)) {
@@ -181,7 +161,7 @@ void SortBenchmark::run()
         QSortFilterProxyModel proxy;
         proxy.setSourceModel(&dirModel);
         proxy.sort(KDirModel::Name, Qt::AscendingOrder);
-        return list(&dirModel, proxy, [&] {
+        return BenchSupport::listDirectory(&dirModel, proxy, entryCount, timeoutMs, [&] {
             dirModel.dirLister()->openUrl(QUrl::fromLocalFile(folder), KDirLister::NoFlags);
         });
     });
