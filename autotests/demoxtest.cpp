@@ -336,7 +336,7 @@ void DemoXTest::initTestCase()
         {"touche", "Name=Touché Typing\nComment=Learn to type\n"},
         {"keys", "Name=Fixture Keys\nComment=Key bindings\nKeywords=touche;\n"},
         {"texteditor", "Name=Text Editor\nComment=Edit text files\n"},
-        {"notes", "Name=Fixture Notes\nComment=Edits notes as plain text\n"},
+        {"notes", "Name=Fixture Notes\nComment=A notes editor for plain text\n"},
     };
     for (const auto &app : searched) {
         QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QLatin1String(app.file) + QStringLiteral(".desktop"),

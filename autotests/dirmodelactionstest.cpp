@@ -159,6 +159,19 @@ public:
         }));
     }
 
+    // The classes of those that inherit @p className, for a failure message.
+    QStringList classNames(const char *className)
+    {
+        const QMutexLocker locker(&m_mutex);
+        QStringList names;
+        for (const QObject *object : m_objects) {
+            if (object->inherits(className)) {
+                names.append(QString::fromLatin1(object->metaObject()->className()));
+            }
+        }
+        return names;
+    }
+
 private:
     static LiveObjects *&current()
     {
@@ -877,7 +890,7 @@ void DirModelActionsTest::jobsDeleteThemselves()
 
     QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded().size(), 2, waitTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + trashed), waitTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(live.count("KJob"), 0, waitTimeout);
+    QTRY_VERIFY2_WITH_TIMEOUT(live.count("KJob") == 0, qPrintable(live.classNames("KJob").join(QLatin1String(", "))), waitTimeout);
 }
 
 SANDBOXED_TEST_MAIN(DirModelActionsTest)
