@@ -21,13 +21,13 @@ endif()
 set(_qml_plugin_dump_script "${CMAKE_CURRENT_LIST_DIR}/QmlPluginDump.cmake")
 
 # Qt 6: writes <types_file> with qmltyperegistrar from the meta-objects of <target> and the
-# declarations in the source folder's qmltypes.h, which name the module's types as its plugin
-# registers them. That header only goes through moc: the plugin registers its types itself.
-# The types that QtCore, QtQml and QtQml.Models describe are taken from there, not repeated.
-function(_qml_plugin_register_types target uri types_file)
+# declarations in the source folder's qmltypes.h, which name the module's types as the
+# target registers them. That header only goes through moc: the target registers its types
+# itself. The types that QtCore, QtQml and QtQml.Models describe are taken from there.
+function(_qml_register_types target uri types_file)
     set(declarations "${CMAKE_CURRENT_SOURCE_DIR}/qmltypes.h")
     if(NOT EXISTS "${declarations}")
-        message(FATAL_ERROR "add_qml_plugin(${target}): ${declarations} must declare the module's QML types for Qt 6's tools")
+        message(FATAL_ERROR "${target}: ${declarations} must declare the module's QML types for Qt 6's tools")
     endif()
     set(work_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_qmltypes")
     # moc writes its description next to the code it generates, which nothing compiles.
@@ -102,7 +102,7 @@ function(add_qml_plugin target)
     configure_file("${CMAKE_CURRENT_SOURCE_DIR}/qmldir" "${module_dir}/qmldir" COPYONLY)
 
     if(QT_MAJOR_VERSION EQUAL 6)
-        _qml_plugin_register_types(${target} "${ARG_URI}" "${types_file}")
+        _qml_register_types(${target} "${ARG_URI}" "${types_file}")
     else()
         add_custom_command(TARGET ${target} POST_BUILD
             COMMAND "${CMAKE_COMMAND}"
@@ -119,4 +119,28 @@ function(add_qml_plugin target)
     install(TARGETS ${target} DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
     install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/qmldir" "${types_file}"
         DESTINATION "${KDE_INSTALL_QMLDIR}/${module_path}")
+endfunction()
+
+# The modules that a program registers itself, described for QML tooling only: never on
+# an import path at run time.
+set(QML_TOOLING_DIR "${CMAKE_BINARY_DIR}/qml-tooling")
+
+# add_qml_type_info(<target> URI <uri> [DEPENDS <module>...])
+#
+# Qt 6: describes the QML module <uri> that <target> registers in C++ (no plugin) for
+# qmllint, in <build>/qml-tooling/<uri path>/: a qmldir naming the modules its types use and
+# the plugins.qmltypes of the source folder's qmltypes.h. Qt 5 has no such description.
+function(add_qml_type_info target)
+    cmake_parse_arguments(ARG "" "URI" "DEPENDS" ${ARGN})
+    if(NOT QT_MAJOR_VERSION EQUAL 6)
+        return()
+    endif()
+    string(REPLACE "." "/" module_path "${ARG_URI}")
+    set(module_dir "${QML_TOOLING_DIR}/${module_path}")
+    set(qmldir "module ${ARG_URI}\ntypeinfo plugins.qmltypes\n")
+    foreach(module IN LISTS ARG_DEPENDS)
+        string(APPEND qmldir "depends ${module}\n")
+    endforeach()
+    file(GENERATE OUTPUT "${module_dir}/qmldir" CONTENT "${qmldir}")
+    _qml_register_types(${target} "${ARG_URI}" "${module_dir}/plugins.qmltypes")
 endfunction()

@@ -12,7 +12,7 @@ Pane {
     id: pane
 
     // The installed applications: roles display, description, keywords, decoration, and launch(row).
-    property QtObject applications
+    property var applications
     property alias filterText: searchField.text
     readonly property alias filterModel: filterModel
 
@@ -119,13 +119,19 @@ Pane {
             delegate: ItemDelegate {
                 id: tile
 
-                readonly property color tint: IconColorizer.dominantColor(model.decoration)
-                readonly property bool current: GridView.isCurrentItem && grid.activeFocus
+                required property int index
+                // AbstractButton has a display property of its own: the role comes through the model.
+                required property var model
+                required property string description
+                required property var decoration
+
+                readonly property color tint: IconColorizer.dominantColor(decoration)
+                readonly property bool current: GridView.isCurrentItem && GridView.view.activeFocus
                 readonly property alias nameLabel: nameLabel
                 readonly property alias backgroundColor: tileBackground.color
 
-                width: grid.cellWidth - 8
-                height: grid.cellHeight - 8
+                width: GridView.view.cellWidth - 8
+                height: GridView.view.cellHeight - 8
                 // Kept for accessibility; the label below draws the name as written.
                 text: model.display
                 focusPolicy: Qt.NoFocus
@@ -137,7 +143,7 @@ Pane {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
-                        name: model.decoration
+                        name: tile.decoration
                         sourceSize: Qt.size(48, 48)
                         color: "transparent"
                     }
@@ -146,7 +152,7 @@ Pane {
 
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        text: model.display
+                        text: tile.model.display
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignTop
@@ -171,12 +177,14 @@ Pane {
 
                 NameToolTip {
                     visible: tile.hovered || (tile.current && nameLabel.truncated)
-                    text: model.description !== "" ? model.display + "\n" + model.description : model.display
+                    text: tile.description !== "" ? tile.model.display + "\n" + tile.description : tile.model.display
                 }
 
                 onClicked: {
-                    grid.currentIndex = index;
-                    pane.launch(index);
+                    GridView.view.currentIndex = index;
+                    // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
+                    // Bound" for it, which Qt 5 cannot read.
+                    pane.launch(index); // qmllint disable unqualified
                 }
             }
 

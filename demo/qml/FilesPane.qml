@@ -114,9 +114,8 @@ Pane {
         let widest = 0;
         for (const entry of actions) {
             const component = entry.type === "separator" ? separatorComponent : actionComponent;
-            const item = component.createObject(pane, { entry: entry });
-            widest = Math.max(widest, item.implicitWidth);
-            contextMenu.addItem(item);
+            contextMenu.addItem(component.createObject(pane, { entry: entry }));
+            widest = Math.max(widest, contextMenu.itemAt(contextMenu.count - 1).implicitWidth);
         }
         // A Menu does not grow with its items on its own.
         contextMenu.width = Math.max(contextMenu.implicitWidth, widest + contextMenu.leftPadding + contextMenu.rightPadding);
@@ -249,18 +248,26 @@ Pane {
                 delegate: ItemDelegate {
                     id: fileDelegate
 
-                    readonly property var actionList: model.actionList
+                    required property int index
+                    // AbstractButton has a display property of its own: the role comes through the model.
+                    required property var model
+                    required property string decoration
+                    required property url url
+                    required property bool isDir
+                    required property var actionList
                     readonly property bool current: ListView.isCurrentItem
                     readonly property alias nameLabel: nameLabel
 
+                    // The ids around the delegate: Qt 6 would want "pragma ComponentBehavior: Bound"
+                    // for them, which Qt 5 cannot read.
                     function activate() {
-                        if (model.isDir) {
-                            dirModel.url = model.url;
+                        if (isDir) {
+                            dirModel.url = url; // qmllint disable unqualified
                             return;
                         }
                         const open = actionList.find(entry => entry.actionId === "_corvanta_open");
                         if (open) {
-                            dirModel.trigger(index, open.actionId, open.actionArgument);
+                            dirModel.trigger(index, open.actionId, open.actionArgument); // qmllint disable unqualified
                         }
                     }
 
@@ -269,7 +276,7 @@ Pane {
                     // where the button's own label would take "&" for a mnemonic.
                     text: model.display
                     focusPolicy: Qt.NoFocus
-                    highlighted: current && view.activeFocus
+                    highlighted: current && ListView.view.activeFocus
 
                     contentItem: RowLayout {
                         spacing: fileDelegate.spacing
@@ -277,7 +284,7 @@ Pane {
                         IconImage {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
-                            name: model.decoration
+                            name: fileDelegate.decoration
                             sourceSize: Qt.size(24, 24)
                             // Keep the icon's own colours instead of the style's text colour.
                             color: "transparent"
@@ -286,7 +293,7 @@ Pane {
                             id: nameLabel
 
                             Layout.fillWidth: true
-                            text: model.display
+                            text: fileDelegate.model.display
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
@@ -305,13 +312,13 @@ Pane {
 
                     NameToolTip {
                         visible: nameLabel.truncated && (fileDelegate.hovered || fileDelegate.highlighted)
-                        text: model.display
+                        text: fileDelegate.model.display
                     }
 
                     onClicked: {
-                        pane.pendingUrl = "";
-                        view.currentIndex = index;
-                        view.forceActiveFocus(Qt.MouseFocusReason);
+                        pane.pendingUrl = ""; // qmllint disable unqualified
+                        ListView.view.currentIndex = index;
+                        ListView.view.forceActiveFocus(Qt.MouseFocusReason);
                         activate();
                     }
                     // Takes the right button away from the delegate, which would otherwise
@@ -320,10 +327,10 @@ Pane {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
                         onClicked: {
-                            pane.pendingUrl = "";
-                            view.currentIndex = index;
-                            view.forceActiveFocus(Qt.MouseFocusReason);
-                            pane.showMenu(index, fileDelegate.actionList);
+                            pane.pendingUrl = ""; // qmllint disable unqualified
+                            fileDelegate.ListView.view.currentIndex = fileDelegate.index;
+                            fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
+                            pane.showMenu(fileDelegate.index, fileDelegate.actionList); // qmllint disable unqualified
                         }
                     }
                 }
@@ -394,7 +401,7 @@ Pane {
 
             text: entry.text
             icon.name: entry.icon || ""
-            onTriggered: contextMenu.chosen = entry
+            onTriggered: contextMenu.chosen = entry // qmllint disable unqualified
         }
     }
 

@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Corvanta developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#pragma once
+
+// The CorvantaDemo module that the demo registers for its QML, as qmllint learns it on Qt 6:
+// qmltyperegistrar reads these declarations through moc (see add_qml_type_info in
+// cmake/QmlPlugin.cmake). Nothing here is compiled; the names must match demowindow.cpp's.
+
+#include <QtQml/qqml.h>
+
+class TileTint;
+
+struct TileTintDeclaration {
+    Q_GADGET
+    QML_FOREIGN(TileTint)
+    QML_NAMED_ELEMENT(TileTint)
+    QML_SINGLETON
+};
