@@ -121,6 +121,8 @@ void QmlInstallTest::moduleLayout()
     QVERIFY(qmldir.contains(QStringLiteral("module ") + QString(modulePath).replace(QLatin1Char('/'), QLatin1Char('.'))));
     QVERIFY(qmldir.contains(QStringLiteral("plugin ") + plugin));
     QVERIFY(qmldir.contains(QStringLiteral("typeinfo plugins.qmltypes")));
+    // Where Qt 6's tools find QAbstractItemModel; Qt 5's parser wants the version.
+    QVERIFY(qmldir.contains(QStringLiteral("depends QtQml.Models 2.15")));
 
     // The installed description is the one dumped from the built plugin.
     const QByteArray types = readFile(module.filePath(QStringLiteral("plugins.qmltypes")));
@@ -134,6 +136,45 @@ void QmlInstallTest::qmlTypes_data()
     QTest::addColumn<QByteArray>("className");
     QTest::addColumn<QByteArrayList>("lines");
 
+#if QT_VERSION_MAJOR >= 6
+    // Written by Qt's type registrar: C++ type names, each property with its accessors, and
+    // the export's revision in the form Qt 6's tools expect (1.0 is 256).
+    QTest::newRow("DirModel") << QStringLiteral("org/corvanta") << QByteArrayLiteral("DirModelWrapper")
+                              << QByteArrayList{
+                                     "prototype: \"QSortFilterProxyModel\"",
+                                     "exports: [\"org.corvanta/DirModel 1.0\"]",
+                                     "exportMetaObjectRevisions: [256]",
+                                     "Property { name: \"url\"; type: \"QUrl\"; read: \"url\"; write: \"setUrl\"; notify: \"urlChanged\"; index: 0 }",
+                                     "Signal { name: \"urlChanged\" }",
+                                     "name: \"trigger\"",
+                                     "type: \"bool\"",
+                                     "Parameter { name: \"row\"; type: \"int\" }",
+                                     "Parameter { name: \"actionId\"; type: \"QString\" }",
+                                     "Parameter { name: \"actionArgument\"; type: \"QVariant\" }",
+                                 };
+    QTest::newRow("SmartFilterModel") << QStringLiteral("org/fenndorival") << QByteArrayLiteral("SmartFilterModel")
+                                      << QByteArrayList{
+                                             "prototype: \"QSortFilterProxyModel\"",
+                                             "exports: [\"org.fenndorival/SmartFilterModel 1.0\"]",
+                                             "exportMetaObjectRevisions: [256]",
+                                             "name: \"filterText\"\n            type: \"QString\"\n            read: \"filterText\"",
+                                             "name: \"mapRowToSource\"",
+                                             "Parameter { name: \"proxyRow\"; type: \"int\" }",
+                                         };
+    QTest::newRow("IconColorizer") << QStringLiteral("org/fenndorival") << QByteArrayLiteral("IconColorizer")
+                                   << QByteArrayList{
+                                          "exports: [\"org.fenndorival/IconColorizer 1.0\"]",
+                                          "isCreatable: false",
+                                          "isSingleton: true",
+                                          "exportMetaObjectRevisions: [256]",
+                                          "name: \"dominantColor\"",
+                                          "type: \"QColor\"",
+                                          "Parameter { name: \"iconVariant\"; type: \"QVariant\" }",
+                                      };
+    // The proxy bases come from QtCore's description; QAbstractItemModel is QtQml.Models'.
+    QTest::newRow("proxy base") << QStringLiteral("org/corvanta") << QByteArrayLiteral("QSortFilterProxyModel")
+                                << QByteArrayList{"prototype: \"QAbstractProxyModel\"", "name: \"filterRole\"", "Method { name: \"invalidate\" }"};
+#else
     QTest::newRow("DirModel") << QStringLiteral("org/corvanta") << QByteArrayLiteral("DirModelWrapper")
                               << QByteArrayList{
                                      "prototype: \"QSortFilterProxyModel\"",
@@ -165,6 +206,7 @@ void QmlInstallTest::qmlTypes_data()
     // The inherited model API that QML sees comes with the module's description.
     QTest::newRow("proxy base") << QStringLiteral("org/corvanta") << QByteArrayLiteral("QSortFilterProxyModel")
                                 << QByteArrayList{"Property { name: \"filterRole\"; type: \"int\" }", "Method { name: \"invalidate\" }"};
+#endif
 }
 
 void QmlInstallTest::qmlTypes()
