@@ -82,7 +82,7 @@ endfunction()
 # source folder in <build>/qml/<uri path>/ and installed to the same place under
 # KDE_INSTALL_QMLDIR, with the module's plugins.qmltypes: on Qt 5 dumped from the built
 # plugin after each link, on Qt 6 written by the type registrar from the source folder's
-# qmltypes.h.
+# qmltypes.h. The targets are listed in the global property QML_PLUGIN_TARGETS.
 function(add_qml_plugin target)
     cmake_parse_arguments(ARG "" "URI" "" ${ARGN})
     string(REPLACE "." "/" module_path "${ARG_URI}")
@@ -90,6 +90,7 @@ function(add_qml_plugin target)
     set(types_file "${module_dir}/plugins.qmltypes")
 
     add_library(${target} SHARED)
+    set_property(GLOBAL APPEND PROPERTY QML_PLUGIN_TARGETS ${target})
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY "${module_dir}"
         QML_MODULE_URI "${ARG_URI}"
