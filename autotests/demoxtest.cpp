@@ -1359,6 +1359,18 @@ void DemoXTest::iconsAndMenuStandApart()
     };
     QString failure = check(iconImages(fileDelegate(QStringLiteral("Folder"))), "the folder row");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // A standard folder of the home folder has an icon of its own ("folder-music"), which KDE's
+    // icon engine draws in colour at a larger size than the list draws it.
+    QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/Music")));
+    QVERIFY(writeFile(QDir::homePath() + QStringLiteral("/readme.txt"), "readme\n"));
+    QVERIFY(showFolder(QDir::homePath()));
+    // Measured off the current row, which is drawn in the palette's selection colours.
+    QVERIFY(selectFile(QStringLiteral("readme.txt")));
+    QVERIFY(fileDelegate(QStringLiteral("Music")));
+    failure = check(iconImages(fileDelegate(QStringLiteral("Music"))), "the music folder row");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(showFolder(m_files));
+    QVERIFY(selectFile(QStringLiteral("notes.txt")));
     failure = check(iconImages(item("upButton")), "Up");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 

@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -52,6 +54,24 @@ bool monochrome(const QImage &image)
     });
     return near >= oneShadeShare * greys.size();
 }
+
+// The size of the theme's own drawing that a view asking for size shows: the nearest one, as
+// Qt Quick's icons choose it. KDE's icon engine would scale a larger, often coloured, drawing
+// down instead, which is not what the view draws.
+QSize drawnSize(const QIcon &icon, int size)
+{
+    QSize drawn(size, size);
+    int distance = std::numeric_limits<int>::max();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const QSize &available : sizes) {
+        const int from = std::abs(available.height() - size);
+        if (from < distance) {
+            distance = from;
+            drawn = available;
+        }
+    }
+    return drawn;
+}
 }
 
 bool IconTone::isMonochrome(const QString &name, int size)
@@ -66,7 +86,7 @@ bool IconTone::isMonochrome(const QString &name, int size)
     }
     // Only theme names: a path would be a file to read, not the theme's own icon.
     const QIcon icon = name.contains(QLatin1Char('/')) ? QIcon() : QIcon::fromTheme(name);
-    const bool answer = !icon.isNull() && monochrome(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32));
+    const bool answer = !icon.isNull() && monochrome(icon.pixmap(drawnSize(icon, size)).toImage().convertToFormat(QImage::Format_ARGB32));
     m_answers.insert(key, answer);
     return answer;
 }
