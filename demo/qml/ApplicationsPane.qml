@@ -165,12 +165,12 @@ Pane {
                     required property int index
 
                     readonly property color tint: IconColorizer.dominantColor(tile.model.decoration)
-                    readonly property bool current: GridView.isCurrentItem && grid.activeFocus
+                    readonly property bool current: GridView.isCurrentItem && tile.GridView.view.activeFocus
                     readonly property alias nameLabel: nameLabel
                     readonly property alias backgroundColor: tileBackground.color
 
-                    width: grid.cellWidth - 8
-                    height: grid.cellHeight - 8
+                    width: tile.GridView.view.cellWidth - 8
+                    height: tile.GridView.view.cellHeight - 8
                     // Kept for accessibility; the label below draws the name as written.
                     text: tile.model.display
                     focusPolicy: Qt.NoFocus
@@ -221,7 +221,7 @@ Pane {
                     }
 
                     onClicked: {
-                        grid.currentIndex = tile.index;
+                        tile.GridView.view.currentIndex = tile.index;
                         pane.launch(tile.index);
                     }
                 }

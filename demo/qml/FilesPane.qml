@@ -63,11 +63,6 @@ Pane {
         return text.startsWith("file://") ? decoded(text.substring(7)) : text;
     }
 
-    // A name on one line: each line break in it shows as a return sign.
-    function oneLine(name) {
-        return name.replace(/\r\n|[\n\r\v\f\u0085\u2028\u2029]/g, "\u21b5");
-    }
-
     // Lists url; once its rows come, selectUrl's row is made current, or the first row.
     function openFolder(url, selectUrl) {
         pendingUrl = selectUrl;
@@ -218,8 +213,8 @@ Pane {
         if (!item) {
             return;
         }
-        const label = item.nameLabel;
-        showMenu(view.currentIndex, label.mapToItem(view, 0, label.height + (item.height - label.height) / 2));
+        // Past the icon, so that the row's name stays in sight.
+        showMenu(view.currentIndex, item.mapToItem(view, 40, item.height));
     }
 
     // Whether a key's text goes to type-to-find: printable, and a space only within a name.
@@ -314,11 +309,10 @@ Pane {
         onTriggered: pane.typedPrefix = ""
     }
 
-    // The orders of the sort menu, one of them checked.
+    // The orders of the sort menu: one of them is checked.
     ButtonGroup {
         id: sortGroup
 
-        onClicked: (button) => pane.sortBy(button.field, dirModel.sortReversed)
     }
 
     ColumnLayout {
@@ -384,44 +378,42 @@ Pane {
                         y: sortButton.height
 
                         MenuItem {
-                            readonly property int field: DirModel.Name
-
                             objectName: "sortByName"
                             text: qsTr("Name")
                             checkable: true
                             checked: true
                             ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Name, dirModel.sortReversed)
                         }
                         MenuItem {
-                            readonly property int field: DirModel.Time
-
                             objectName: "sortByDate"
                             text: qsTr("Date")
                             checkable: true
                             ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Time, dirModel.sortReversed)
                         }
                         MenuItem {
-                            readonly property int field: DirModel.Size
-
                             objectName: "sortBySize"
                             text: qsTr("Size")
                             checkable: true
                             ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Size, dirModel.sortReversed)
                         }
                         MenuItem {
-                            readonly property int field: DirModel.Type
-
                             objectName: "sortByType"
                             text: qsTr("Type")
                             checkable: true
                             ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Type, dirModel.sortReversed)
                         }
                         MenuSeparator {}
                         MenuItem {
+                            id: reversedItem
+
                             objectName: "sortReversed"
                             text: qsTr("Reversed")
                             checkable: true
-                            onToggled: pane.sortBy(dirModel.sortField, checked)
+                            onToggled: pane.sortBy(dirModel.sortField, reversedItem.checked)
                         }
                     }
                 }
@@ -470,6 +462,11 @@ Pane {
                     readonly property alias nameLabel: nameLabel
                     readonly property color textColor: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
 
+                    // A name on one line: each line break in it shows as a return sign.
+                    function oneLine(name) {
+                        return name.replace(/\r\n|[\n\r\v\f\u0085\u2028\u2029]/g, "\u21b5");
+                    }
+
                     function activate() {
                         if (fileDelegate.model.isDir) {
                             pane.openFolder(fileDelegate.model.url, "");
@@ -481,12 +478,12 @@ Pane {
                         }
                     }
 
-                    width: view.width
+                    width: fileDelegate.ListView.view.width
                     // Kept for accessibility; the label below draws the name as written,
                     // where the button's own label would take "&" for a mnemonic.
                     text: fileDelegate.model.display
                     focusPolicy: Qt.NoFocus
-                    highlighted: current && view.activeFocus
+                    highlighted: fileDelegate.current && fileDelegate.ListView.view.activeFocus
                     Accessible.description: fileDelegate.brokenLink ? qsTr("Broken link") : fileDelegate.model.isLink ? qsTr("Link") : ""
 
                     contentItem: RowLayout {
@@ -531,7 +528,7 @@ Pane {
                             id: nameLabel
 
                             Layout.fillWidth: true
-                            text: pane.oneLine(fileDelegate.model.display)
+                            text: fileDelegate.oneLine(fileDelegate.model.display)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             // Beside the icon whatever the name's own direction (a right-to-left
@@ -558,9 +555,9 @@ Pane {
 
                     onClicked: {
                         pane.stopPlacing();
-                        view.currentIndex = fileDelegate.index;
-                        view.forceActiveFocus(Qt.MouseFocusReason);
-                        activate();
+                        fileDelegate.ListView.view.currentIndex = fileDelegate.index;
+                        fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
+                        fileDelegate.activate();
                     }
                     // Takes the right button away from the delegate, which would otherwise
                     // also count it as a click.
@@ -569,9 +566,10 @@ Pane {
                         acceptedButtons: Qt.RightButton
                         onClicked: (mouse) => {
                             pane.stopPlacing();
-                            view.currentIndex = fileDelegate.index;
-                            view.forceActiveFocus(Qt.MouseFocusReason);
-                            pane.showMenu(fileDelegate.index, mapToItem(view, mouse.x, mouse.y));
+                            const list = fileDelegate.ListView.view;
+                            list.currentIndex = fileDelegate.index;
+                            list.forceActiveFocus(Qt.MouseFocusReason);
+                            pane.showMenu(fileDelegate.index, mapToItem(list, mouse.x, mouse.y));
                         }
                     }
                 }
