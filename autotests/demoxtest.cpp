@@ -308,6 +308,7 @@ private Q_SLOTS:
     void searchFindsWhatIsMeant();
     void menuOpensAfterItsRowIsGone();
     void bigFolderOpensAtFirstRow();
+    void chosenRowKeptWhileListing();
     void jumpsArriveAtOnce_data();
     void jumpsArriveAtOnce();
     void currentRowShownAfterGoingUp_data();
@@ -1224,6 +1225,22 @@ void DemoXTest::bigFolderOpensAtFirstRow()
     }
 }
 
+void DemoXTest::chosenRowKeptWhileListing()
+{
+    QVERIFY(makeManyFolders());
+    QVERIFY(showFolder(m_many));
+    QVERIFY(enterFolder(QStringLiteral("folder 150")));
+    // Moved while the rows come (or just after): that entry stays current and in sight.
+    QQuickItem *list = item("fileList");
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() > 10, uiTimeout);
+    QVERIFY(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("currentIndex").toInt() >= 3, uiTimeout);
+    const QString chosen = filesModel()->index(list->property("currentIndex").toInt(), 0).data().toString();
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->property("status").toInt(), 2, 60000); // Ready
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 20000, uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(fileRow(chosen)), uiTimeout);
+}
+
 void DemoXTest::jumpsArriveAtOnce_data()
 {
     QTest::addColumn<QString>("key");
@@ -1270,6 +1287,7 @@ void DemoXTest::jumpsArriveAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(arrived(), uiTimeout);
     const qint64 elapsed = clock.elapsed();
     m_window->removeEventFilter(&clock);
+    qInfo("%s arrived %lld ms after the key press", qPrintable(key), elapsed);
     // Generous for a loaded machine; the animated move took minutes.
     QVERIFY2(elapsed <= 1000, qPrintable(QStringLiteral("arrived after %1 ms").arg(elapsed)));
 }

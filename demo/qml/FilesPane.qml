@@ -18,6 +18,9 @@ Pane {
     // person's first key, click or scroll in the list ends it; their choice then stays.
     property bool placing: false
     property string pendingUrl: ""
+    // After the person moved the current row by key or click, later batches keep that entry
+    // current (the view does) and in sight (this does), until they scroll elsewhere.
+    property bool followCurrent: false
     // What was typed to find a name, while the typing goes on.
     property string typedPrefix: ""
 
@@ -67,6 +70,7 @@ Pane {
     function openFolder(url, selectUrl) {
         pendingUrl = selectUrl;
         placing = true;
+        followCurrent = false;
         typedPrefix = "";
         dirModel.url = url;
     }
@@ -82,6 +86,9 @@ Pane {
 
     // After a batch of rows, once the view has taken them in.
     function placeCurrent() {
+        if (!placing && followCurrent && dirModel.status === DirModel.Loading && view.currentIndex >= 0) {
+            view.positionViewAtIndex(view.currentIndex, ListView.Contain);
+        }
         if (!placing || view.count === 0) {
             return;
         }
@@ -98,10 +105,11 @@ Pane {
         }
     }
 
-    // The person's own choice from now on.
-    function stopPlacing() {
+    // The person's own choice from now on: by key or click (follow), or by scrolling.
+    function stopPlacing(follow) {
         placing = false;
         pendingUrl = "";
+        followCurrent = follow;
     }
 
     // Every move of the current row goes here: it is shown at once, never by an animation
@@ -225,7 +233,7 @@ Pane {
 
     function handleListKey(event) {
         // Any key the user presses in the list wins over the placing of the current row.
-        stopPlacing();
+        stopPlacing(true);
         if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) {
             event.accepted = false;
             return;
@@ -441,13 +449,13 @@ Pane {
                 ScrollBar.vertical: ScrollBar {
                     onPressedChanged: {
                         if (pressed) {
-                            pane.stopPlacing();
+                            pane.stopPlacing(false);
                         }
                     }
                 }
 
                 Keys.onPressed: (event) => pane.handleListKey(event)
-                onMovementStarted: pane.stopPlacing()
+                onMovementStarted: pane.stopPlacing(false)
 
                 delegate: ItemDelegate {
                     id: fileDelegate
@@ -554,7 +562,7 @@ Pane {
                     }
 
                     onClicked: {
-                        pane.stopPlacing();
+                        pane.stopPlacing(true);
                         fileDelegate.ListView.view.currentIndex = fileDelegate.index;
                         fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
                         fileDelegate.activate();
@@ -565,7 +573,7 @@ Pane {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
                         onClicked: (mouse) => {
-                            pane.stopPlacing();
+                            pane.stopPlacing(true);
                             const list = fileDelegate.ListView.view;
                             list.currentIndex = fileDelegate.index;
                             list.forceActiveFocus(Qt.MouseFocusReason);
