@@ -18,12 +18,13 @@ namespace
 constexpr int opaqueEnough = 96;
 // How far apart the channels of a grey may be, out of 255.
 constexpr int greyChroma = 40;
-// The share of the opaque pixels that must be grey, and of those that must be one shade:
-// a small coloured mark (an arrow, a dot) may remain.
+// The share of the opaque pixels that must be grey (a small coloured mark, an arrow or a dot,
+// may remain), and of those that must be one shade: all but strays, since a second shade (a
+// terminal's white prompt on its dark screen) belongs to the icon's own drawing.
 constexpr qreal greyShare = 0.75;
-constexpr qreal oneShadeShare = 0.9;
+constexpr qreal oneShadeShare = 0.99;
 // How far a shade may lie from the median one, as HSL lightness from 0 to 1.
-constexpr qreal shadeSpread = 0.12;
+constexpr qreal shadeSpread = 0.1;
 
 bool monochrome(const QImage &image)
 {
