@@ -207,6 +207,9 @@ Pane {
         for (const action of entry.actionList) {
             const component = action.type === "separator" ? separatorComponent : actionComponent;
             const item = component.createObject(pane, { entry: action });
+            if (action.type !== "separator") {
+                item.triggered.connect(() => contextMenu.chosen = action);
+            }
             widest = Math.max(widest, item.implicitWidth);
             contextMenu.addItem(item);
         }
@@ -650,7 +653,6 @@ Pane {
 
             text: entry.text
             iconName: entry.icon || ""
-            onTriggered: contextMenu.chosen = entry
         }
     }
 
