@@ -393,9 +393,10 @@ bool DemoXTest::showFolder(const QString &path)
     m_filesPane->setProperty("folder", QUrl::fromLocalFile(path));
     // QDir::System counts broken links too, which the listing shows.
     const int expected = int(QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    // Listed to the end (Ready), with the current row placed.
     return QTest::qWaitFor(
         [this, expected] {
-            return filesModel()->rowCount() == expected;
+            return filesModel()->rowCount() == expected && filesModel()->property("status").toInt() == 2;
         },
         uiTimeout);
 }

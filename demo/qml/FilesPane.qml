@@ -69,9 +69,6 @@ Pane {
     // Lists url; once its rows come, selectUrl's row is made current, or the first row.
     function openFolder(url, selectUrl) {
         pendingUrl = selectUrl;
-        placing = true;
-        followCurrent = false;
-        typedPrefix = "";
         dirModel.url = url;
     }
 
@@ -305,6 +302,12 @@ Pane {
     // Called later, so that the view has taken the rows in before the current row moves.
     Connections {
         target: dirModel
+        // However the folder was set (folder, or openFolder()), its rows are placed anew.
+        function onUrlChanged() {
+            pane.placing = true;
+            pane.followCurrent = false;
+            pane.typedPrefix = "";
+        }
         function onRowsInserted() {
             Qt.callLater(pane.placeCurrent);
         }
