@@ -15,8 +15,10 @@ qt5_packages=(
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
     qml-module-org-kde-kitemmodels qml-module-org-kde-kirigami2 qml-module-qt-labs-folderlistmodel
+    plasma5-integration
 )
-# qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs.
+# qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs; KDE's platform
+# theme of each flavour is for the demo's X test in a dark Plasma session.
 qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev
@@ -25,4 +27,5 @@ qt6_packages=(
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qttest
     qml6-module-org-kde-kitemmodels qml6-module-org-kde-kirigami qml6-module-qt-labs-folderlistmodel
+    plasma-integration
 )

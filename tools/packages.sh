@@ -16,8 +16,9 @@ run_packages=(
     qml-module-qtquick-controls2 qml-module-qttest
 )
 # A private session bus for every test run; for the demo's X test an X server, a small window
-# manager, xdotool for key events and xprop (x11-utils) to see the window manager start.
-test_packages=(dbus-daemon xvfb openbox xdotool x11-utils)
+# manager, xdotool for key events and xprop (x11-utils) to see the window manager start, and
+# KDE's platform theme (with the Breeze colour schemes) for its dark Plasma session.
+test_packages=(dbus-daemon xvfb openbox xdotool x11-utils plasma-integration)
 # tools/matrix.sh builds its Debian 13 root with mmdebstrap.
 matrix_packages=(mmdebstrap)
 
