@@ -14,7 +14,7 @@ Pane {
     // The installed applications: roles display, description, keywords, decoration, launch(row)
     // and the signal launchFailed(name, errorString). Used here, in launch() and in the
     // Connections below, and nowhere else.
-    property QtObject applications
+    property var applications
     property alias filterText: searchField.text
     readonly property alias filterModel: filterModel
     // Why the last application could not be started; "" when it could.
@@ -222,7 +222,9 @@ Pane {
 
                     onClicked: {
                         tile.GridView.view.currentIndex = tile.index;
-                        pane.launch(tile.index);
+                        // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
+                        // Bound" for it, which Qt 5 cannot read.
+                        pane.launch(tile.index); // qmllint disable unqualified
                     }
                 }
 

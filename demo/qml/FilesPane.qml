@@ -568,7 +568,9 @@ Pane {
                     }
 
                     onClicked: {
-                        pane.stopPlacing(true);
+                        // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
+                        // Bound" for it, which Qt 5 cannot read.
+                        pane.stopPlacing(true); // qmllint disable unqualified
                         fileDelegate.ListView.view.currentIndex = fileDelegate.index;
                         fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
                         fileDelegate.activate();
@@ -579,7 +581,7 @@ Pane {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
                         onClicked: (mouse) => {
-                            pane.stopPlacing(true);
+                            pane.stopPlacing(true); // qmllint disable unqualified
                             const list = fileDelegate.ListView.view;
                             list.currentIndex = fileDelegate.index;
                             list.forceActiveFocus(Qt.MouseFocusReason);
