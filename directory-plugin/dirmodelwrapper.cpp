@@ -127,7 +127,8 @@ DirModelWrapper::SortField DirModelWrapper::sortField() const
 
 void DirModelWrapper::setSortField(SortField field)
 {
-    if (field == m_sortField) {
+    // QML hands any number to an enum property: one that names no field keeps the field.
+    if (field == m_sortField || field < Unsorted || field > Type) {
         return;
     }
     m_sortField = field;
