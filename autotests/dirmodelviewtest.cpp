@@ -821,35 +821,44 @@ struct OrderWatch {
 void DirModelViewTest::sortedWhileBatchesArrive_data()
 {
     QTest::addColumn<bool>("reversed");
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("tested");
 
-    QTest::newRow("ascending") << false;
-    QTest::newRow("reversed") << true;
+    // 1,510 entries, as in the folder where two stacked sorting proxies went wrong.
+    QTest::newRow("ascending") << false << 110 << 1400 << false;
+    QTest::newRow("reversed") << true << 110 << 1400 << false;
+    // The model tester checks every row after each change, and a sorted batch arrives as
+    // hundreds of insertions: over 1,510 entries it would take minutes. KIO sends a listing
+    // in batches of 200 entries, so 430 entries still come in three.
+    QTest::newRow("ascending, model tester") << false << 30 << 400 << true;
+    QTest::newRow("reversed, model tester") << true << 30 << 400 << true;
 }
 
 void DirModelViewTest::sortedWhileBatchesArrive()
 {
     QFETCH(bool, reversed);
+    QFETCH(int, folders);
+    QFETCH(int, files);
+    QFETCH(bool, tested);
 
-    // 1,510 entries, as in the folder where two stacked sorting proxies went wrong. A folder
-    // of its own for each row: the lister would serve a folder listed before in one batch.
-    const QString path = makeFolder(QStringLiteral("batches-") + QLatin1String(QTest::currentDataTag()));
+    // A folder of its own for each row: the lister would serve a folder listed before in one batch.
+    const QString path = makeFolder(QStringLiteral("batches-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     {
-        for (int i = 1; i <= 110; ++i) {
+        for (int i = 1; i <= folders; ++i) {
             QVERIFY(QDir(path).mkdir(batchName(true, i)));
         }
-        for (int i = 1; i <= 1400; ++i) {
+        for (int i = 1; i <= files; ++i) {
             writeFile(path + QLatin1Char('/') + batchName(false, i), "batch\n");
         }
     }
 
-    // The model tester checks every row after each change, and a sorted batch arrives as
-    // hundreds of insertions: it would take minutes here. The churn test below has it.
-    QAbstractItemModel *model = create(QByteArrayLiteral("sortField: DirModel.Name; sortReversed: ") + (reversed ? "true" : "false"), false);
+    QAbstractItemModel *model = create(QByteArrayLiteral("sortField: DirModel.Name; sortReversed: ") + (reversed ? "true" : "false"), tested);
     QVERIFY(model);
     OrderWatch watch(model, reversed, false);
     model->setProperty("url", QUrl::fromLocalFile(path));
     QVERIFY2(waitForListing(model), qPrintable(QStringLiteral("status %1, %2 rows").arg(::status(model)).arg(model->rowCount())));
-    QCOMPARE(model->rowCount(), 1510);
+    QCOMPARE(model->rowCount(), folders + files);
     // The listing came in several batches, each sorted in among the rows before it.
     QVERIFY2(watch.insertions > 1, qPrintable(QString::number(watch.insertions)));
     QCOMPARE(watch.worst, 0);
