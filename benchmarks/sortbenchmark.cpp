@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -69,10 +70,14 @@ QString SortBenchmark::freshFolder(int entryCount)
     for (int index = 0; index < entryCount - folderCount; ++index) {
         const char *extension = extensions[index % (sizeof(extensions) / sizeof(*extensions))];
         const QString prefix = index % 3 ? QStringLiteral("file") : QStringLiteral("File");
-        // Empty: sorting by name reads no content, and 100k files then need no data blocks.
         QFile file(QStringLiteral("%1/%2-%3.%4").arg(path, prefix).arg(index).arg(QLatin1String(extension)));
         if (!file.open(QIODevice::WriteOnly)) {
             return QString();
+        }
+        // Content gives the 10k files their types; the 100k ones stay empty (and need no data
+        // blocks): sorting by name, time or size reads no content.
+        if (entryCount <= 10000) {
+            file.write("entry " + QByteArray::number(index) + "\n");
         }
     }
     return path;
@@ -111,6 +116,9 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
 
     qint64 oursReverse = -1;
     qint64 peerReverse = -1;
+    // Sorting the listed entries again by time, size and type.
+    qint64 oursResort[3] = {-1, -1, -1};
+    qint64 peerResort[3] = {-1, -1, -1};
     bool folderListMissing = false;
     QString error;
 
@@ -136,6 +144,17 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
         timer.start();
         QQmlProperty::write(object.get(), QStringLiteral("sortReversed"), true);
         *reverse = timer.nsecsElapsed();
+        if (!foldersFirst(*proxy)) {
+            return -1;
+        }
+        QQmlProperty::write(object.get(), QStringLiteral("sortReversed"), false);
+        const char *fields[] = {"Time", "Size", "Type"};
+        const QMetaEnum sortFields = object->metaObject()->property(object->metaObject()->indexOfProperty("sortField")).enumerator();
+        for (int field = 0; field < 3; ++field) {
+            timer.restart();
+            QQmlProperty::write(object.get(), QStringLiteral("sortField"), sortFields.keyToValue(fields[field]));
+            oursResort[field] = timer.nsecsElapsed();
+        }
         return foldersFirst(*proxy) ? elapsed : -1;
     };
 
@@ -169,11 +188,28 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
         timer.start();
         proxy.sort(KDirModel::Name, Qt::DescendingOrder);
         peerReverse = timer.nsecsElapsed();
+        proxy.sort(KDirModel::Name, Qt::AscendingOrder);
+        const int columns[] = {KDirModel::ModifiedTime, KDirModel::Size, KDirModel::Type};
+        for (int field = 0; field < 3; ++field) {
+            timer.restart();
+            proxy.sort(columns[field], Qt::AscendingOrder);
+            peerResort[field] = timer.nsecsElapsed();
+        }
         return foldersFirst(proxy) ? elapsed : -1;
     });
     const int peerReversed = contest.add(QStringLiteral("KDirSortFilterProxyModel, reverse"), [&] {
         return peerReverse;
     });
+    int oursResorted[3];
+    int peerResorted[3];
+    for (int field = 0; field < 3; ++field) {
+        oursResorted[field] = contest.add(QStringLiteral("ours, sortField %1").arg(field), [&oursResort, field] {
+            return oursResort[field];
+        });
+        peerResorted[field] = contest.add(QStringLiteral("KDirSortFilterProxyModel, column %1").arg(field), [&peerResort, field] {
+            return peerResort[field];
+        });
+    }
     // What any sorting proxy pays for keeping the rows sorted as batches arrive: Qt's proxy
     // with its own cheapest comparison (code points of the display text).
     const int floor = contest.add(QStringLiteral("floor"), [&]() -> qint64 {
@@ -246,4 +282,15 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
                  BenchReport::Nanoseconds,
                  target(1.0),
                  rounds);
+    // The 100k fixture's files are empty, and all of one type: the type row is the 10k one.
+    const char *fieldNames[] = {"Time", "Size", "Type"};
+    for (int field = 0; field < (withTargets ? 3 : 2); ++field) {
+        m_report.add(QStringLiteral("sortField %1 on the %2 listed entries").arg(QLatin1String(fieldNames[field]), countLabel(entryCount)),
+                     contest.median(oursResorted[field]),
+                     QStringLiteral("KDirSortFilterProxyModel, sort(%1)").arg(QLatin1String(field == 0 ? "ModifiedTime" : fieldNames[field])),
+                     contest.median(peerResorted[field]),
+                     BenchReport::Nanoseconds,
+                     BenchReport::noTarget,
+                     rounds);
+    }
 }

@@ -7,6 +7,16 @@
 
 namespace
 {
+void appendCodePoint(QString &text, uint c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        text.append(QChar(QChar::highSurrogate(c)));
+        text.append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        text.append(QChar(ushort(c)));
+    }
+}
+
 // The code points of @p text, each folded on its own (so that a name and a pattern fold alike
 // and keep their lengths), as UTF-16 and as code points.
 void fold(const QString &text, QString *folded, QVector<uint> *codePoints)
@@ -28,21 +38,20 @@ void fold(const QString &text, QString *folded, QVector<uint> *codePoints)
         if (codePoints) {
             codePoints->append(c);
         }
-        if (!folded) {
-            continue;
-        }
-        if (QChar::requiresSurrogates(c)) {
-            folded->append(QChar(QChar::highSurrogate(c)));
-            folded->append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            folded->append(QChar(ushort(c)));
+        if (folded) {
+            appendCodePoint(*folded, c);
         }
     }
 }
 
 QString foldedText(const QVector<uint> &codePoints)
 {
-    return QString::fromUcs4(codePoints.constData(), codePoints.size());
+    QString text;
+    text.reserve(codePoints.size());
+    for (const uint c : codePoints) {
+        appendCodePoint(text, c);
+    }
+    return text;
 }
 
 bool inRanges(const QVector<QPair<uint, uint>> &ranges, uint c)
