@@ -137,6 +137,8 @@ private Q_SLOTS:
     void resortOnOneChange_data();
     void resortOnOneChange();
     void sortFieldOutOfRange();
+    void sortKeysFollowChanges_data();
+    void sortKeysFollowChanges();
     void sortingByLocale_data();
     void sortingByLocale();
     void sortedWhileBatchesArrive_data();
@@ -710,6 +712,42 @@ void DirModelViewTest::sortFieldOutOfRange()
     QCOMPARE(model->property("sortField").toInt(), int(Size));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(shownOrder(model), bySize);
+}
+
+void DirModelViewTest::sortKeysFollowChanges_data()
+{
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("time") << QByteArrayLiteral("Time");
+    QTest::newRow("size") << QByteArrayLiteral("Size");
+}
+
+void DirModelViewTest::sortKeysFollowChanges()
+{
+    QFETCH(QByteArray, field);
+
+    // Each entry's key is read once: a changed entry must be read again, and move.
+    const QString folder = makeFolder(QStringLiteral("keys-") + QLatin1String(QTest::currentDataTag()));
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+    const QStringList names{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    for (int i = 0; i < names.size(); ++i) {
+        writeFile(folder + QLatin1Char('/') + names.at(i), QByteArray(10 * (i + 1), 'x'), base.addDays(i));
+    }
+    QAbstractItemModel *model = create("sortField: DirModel." + field);
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(shownOrder(model), names);
+
+    // The first entry becomes the newest, or the largest.
+    writeFile(folder + QStringLiteral("/a.txt"), QByteArray(field == "Size" ? 100 : 10, 'x'), base.addDays(field == "Time" ? 9 : 0));
+    const QStringList moved{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("a.txt")};
+    QVERIFY2(waitFor(
+                 [&] {
+                     return shownOrder(model) == moved;
+                 },
+                 ChangeTimeout),
+             qPrintable(shownOrder(model).join(QLatin1Char(' '))));
 }
 
 void DirModelViewTest::sortingByLocale_data()
