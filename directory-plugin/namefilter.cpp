@@ -200,14 +200,52 @@ void NameFilter::add(const Pattern &pattern)
             return;
         }
     }
-    const int index = m_patterns.size();
     m_patterns.append(pattern);
-    const Segment &head = pattern.segments.constFirst();
-    if (pattern.anchoredStart && head.constFirst().kind == Token::Literal) {
-        m_byFirstCharacter[head.constFirst().value].append(index);
-    } else {
-        m_unindexed.append(index);
+    index(m_patterns.size() - 1);
+}
+
+void NameFilter::index(int patternIndex)
+{
+    const Pattern &pattern = m_patterns.at(patternIndex);
+    const bool fromEnd = !pattern.anchoredStart;
+    if (fromEnd && !pattern.anchoredEnd) {
+        m_unindexed.append(patternIndex);
+        return;
     }
+    // The segment at a fixed place: the first, or the last one when the pattern starts with a star.
+    const Segment &segment = fromEnd ? pattern.segments.constLast() : pattern.segments.constFirst();
+    int bestStart = 0;
+    int bestLength = 0;
+    for (int start = 0; start < segment.size();) {
+        int end = start;
+        while (end < segment.size() && segment.at(end).kind == Token::Literal) {
+            ++end;
+        }
+        if (end - start > bestLength) {
+            bestStart = start;
+            bestLength = end - start;
+        }
+        start = end + 1;
+    }
+    if (bestLength == 0) {
+        m_unindexed.append(patternIndex);
+        return;
+    }
+    QVector<uint> run;
+    for (int i = bestStart; i < bestStart + bestLength; ++i) {
+        run.append(segment.at(i).value);
+    }
+    const int offset = fromEnd ? segment.size() - bestStart : bestStart;
+    const KeyHash key = qHashBits(run.constData(), size_t(run.size()) * sizeof(uint));
+    for (KeyGroup &group : m_keyGroups) {
+        if (group.offset == offset && group.length == bestLength && group.fromEnd == fromEnd) {
+            group.patterns[key].append(patternIndex);
+            return;
+        }
+    }
+    KeyGroup group{offset, bestLength, fromEnd, {}};
+    group.patterns[key].append(patternIndex);
+    m_keyGroups.append(group);
 }
 
 bool NameFilter::tokenMatches(const Token &token, uint character) const
@@ -331,9 +369,14 @@ bool NameFilter::matches(const QString &name) const
     }
     const uint *text = codePoints.constData();
     const int length = codePoints.size();
-    if (length > 0) {
-        const auto it = m_byFirstCharacter.constFind(text[0]);
-        if (it != m_byFirstCharacter.constEnd() && anyMatches(*it, text, length)) {
+    for (const KeyGroup &group : m_keyGroups) {
+        const int start = group.fromEnd ? length - group.offset : group.offset;
+        if (start < 0 || start + group.length > length) {
+            continue;
+        }
+        // Equal hashes only pick candidates: each is matched in full.
+        const auto it = group.patterns.constFind(qHashBits(text + start, size_t(group.length) * sizeof(uint)));
+        if (it != group.patterns.constEnd() && anyMatches(*it, text, length)) {
             return true;
         }
     }

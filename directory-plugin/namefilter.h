@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@
  * that runs backwards, "/" in a set) matches nothing; the others still match. Matching never
  * backtracks beyond the last "*": a name costs at most its length times the pattern's.
  * Patterns that are plain names, prefixes ("report*"), suffixes ("*.png") or parts ("*draft*")
- * are looked up in sets, so that thousands of them cost a few lookups per name.
+ * are looked up in sets, and the others by a run of plain characters they have at a fixed
+ * place, so that thousands of them cost a few lookups per name.
  */
 class NameFilter
 {
@@ -75,7 +77,18 @@ private:
     QVector<LengthGroup> m_parts;
     QVector<CharacterSet> m_sets;
     QVector<Pattern> m_patterns;
-    // Patterns that start with a literal character, by that character; the others.
-    QHash<uint, QVector<int>> m_byFirstCharacter;
+    using KeyHash = decltype(qHashBits(nullptr, 0));
+    // General patterns by the longest run of plain characters at a fixed place (counted from
+    // the start, or from the end for a pattern that starts with a star): a name is tried only
+    // against the patterns whose run it has there.
+    struct KeyGroup {
+        int offset;
+        int length;
+        bool fromEnd;
+        QHash<KeyHash, QVector<int>> patterns;
+    };
+    void index(int pattern);
+
+    QVector<KeyGroup> m_keyGroups;
     QVector<int> m_unindexed;
 };
