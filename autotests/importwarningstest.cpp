@@ -59,14 +59,15 @@ int importModule(int &argc, char **argv, bool preload, bool filtered, const QStr
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral(QML_IMPORT_DIR));
     QQmlComponent component(&engine);
-    component.setData(filtered ? "import org.corvanta 1.0\nDirModel { nameFilters: [\"report[2024.txt\", \"*.txt\"] }\n"
-                               : "import org.corvanta 1.0\nDirModel {}\n",
-                      QUrl());
+    component.setData("import org.corvanta 1.0\nDirModel {}\n", QUrl());
     const std::unique_ptr<QObject> model(component.create());
     auto *items = qobject_cast<QAbstractItemModel *>(model.get());
     if (!items) {
         std::fprintf(stdout, "cannot create: %s\n", qPrintable(component.errorString()));
         return 3;
+    }
+    if (filtered) {
+        model->setProperty("nameFilters", QStringList{QStringLiteral("report[2024.txt"), QStringLiteral("*.txt")});
     }
     model->setProperty("url", QUrl::fromLocalFile(folder));
     QEventLoop loop;

@@ -64,7 +64,8 @@ public:
     };
     Q_ENUM(Status)
 
-    enum SortField {
+    // Of a fixed type: QML can write any number into the property, which setSortField refuses.
+    enum SortField : int {
         Unsorted,
         Name,
         Time,
