@@ -17,7 +17,7 @@
  *
  * Each pattern is read once, when set. One that cannot be read (an unclosed "[", a range
  * that runs backwards, "/" in a set) matches nothing; the others still match. Matching never
- * backtracks beyond the last "*": a name costs at most its length times the pattern's.
+ * takes a choice back: a name costs at most its length times the pattern's.
  * Patterns that are plain names, prefixes ("report*"), suffixes ("*.png") or parts ("*draft*")
  * are looked up in sets, and the others by a run of plain characters they have at a fixed
  * place, so that thousands of them cost a few lookups per name.
