@@ -80,11 +80,12 @@ void NameFilterBenchmark::run()
     for (int i = 0; i < 4000; ++i) {
         files.append(i % 2 ? QStringLiteral("file%1.txt").arg(i) : QStringLiteral("gen%1-x.c").arg(i));
     }
-    // Long runs of one character, each name failing at its very end.
+    // Long runs of one character, with what the patterns end in inside, not at the end: a
+    // backtracking matcher tries every way to split the run before it fails.
     QStringList crafted;
     for (int i = 0; i < 200; ++i) {
-        crafted.append(QString(200, QLatin1Char('a')) + QStringLiteral("-%1.txt").arg(i));
-        crafted.append(QString(200, QLatin1Char('-')) + QStringLiteral("%1.jpe").arg(i));
+        crafted.append(QString(200, QLatin1Char('a')) + QStringLiteral("b-%1.txt").arg(i));
+        crafted.append(QString(200, QLatin1Char('-')) + QStringLiteral(".jpg-%1.txt").arg(i));
     }
     const QString manyFolder = makeFolder(QStringLiteral("many"), files);
     const QString craftedFolder = makeFolder(QStringLiteral("crafted"), crafted);
