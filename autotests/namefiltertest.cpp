@@ -58,6 +58,11 @@ void NameFilterTest::matches_data()
     QTest::newRow("prefix") << QStringList{QStringLiteral("report*")} << QStringLiteral("REPORT-2024.pdf") << true;
     QTest::newRow("part") << QStringList{QStringLiteral("*draft*")} << QStringLiteral("a Draft copy") << true;
     QTest::newRow("part, absent") << QStringList{QStringLiteral("*draft*")} << QStringLiteral("a drift copy") << false;
+    // After "abc" fails to go on to "abcd", "bce" must still be found in "abce".
+    const QStringList overlapping{QStringLiteral("*abcd*"), QStringLiteral("*bce*"), QStringLiteral("*cex*")};
+    QTest::newRow("overlapping parts") << overlapping << QStringLiteral("xabcex") << true;
+    QTest::newRow("overlapping parts, a suffix of one") << QStringList{QStringLiteral("*xab*"), QStringLiteral("*b*")} << QStringLiteral("xxa b") << true;
+    QTest::newRow("overlapping parts, none") << overlapping << QStringLiteral("xabcxbcdce") << false;
     QTest::newRow("star alone") << QStringList{QStringLiteral("*")} << QStringLiteral("x") << true;
     QTest::newRow("question mark") << QStringList{QStringLiteral("report-??.txt")} << QStringLiteral("report-07.txt") << true;
     QTest::newRow("question mark, one short") << QStringList{QStringLiteral("report-??.txt")} << QStringLiteral("report-7.txt") << false;

@@ -87,9 +87,19 @@ void NameFilterBenchmark::run()
         crafted.append(QString(200, QLatin1Char('a')) + QStringLiteral("b-%1.txt").arg(i));
         crafted.append(QString(200, QLatin1Char('-')) + QStringLiteral(".jpg-%1.txt").arg(i));
     }
+    // Names as long as a name may be, and parts of every length that almost occur in them.
+    QStringList longNames;
+    QStringList parts;
+    for (int i = 0; i < 1000; ++i) {
+        longNames.append(QString(240, QLatin1Char('a')) + QStringLiteral("-%1").arg(i));
+    }
+    for (int length = 1; length <= 240; ++length) {
+        parts.append(QLatin1Char('*') + QString(length, QLatin1Char('a')) + QStringLiteral("b*"));
+    }
     const QString manyFolder = makeFolder(QStringLiteral("many"), files);
     const QString craftedFolder = makeFolder(QStringLiteral("crafted"), crafted);
-    if (manyFolder.isEmpty() || craftedFolder.isEmpty()) {
+    const QString longFolder = makeFolder(QStringLiteral("long"), longNames);
+    if (manyFolder.isEmpty() || craftedFolder.isEmpty() || longFolder.isEmpty()) {
         m_report.addNote(QStringLiteral("name filters: the fixture could not be written"));
         return;
     }
@@ -112,7 +122,8 @@ void NameFilterBenchmark::run()
     };
     const std::unique_ptr<QObject> many = listed(manyFolder, files.size());
     const std::unique_ptr<QObject> hard = listed(craftedFolder, crafted.size());
-    if (!many || !hard) {
+    const std::unique_ptr<QObject> longOnes = listed(longFolder, longNames.size());
+    if (!many || !hard || !longOnes) {
         m_report.addNote(QStringLiteral("name filters: a listing failed %1").arg(error.trimmed()));
         return;
     }
@@ -154,6 +165,12 @@ void NameFilterBenchmark::run()
     const int suffix = contest.add(QStringLiteral("*.txt"), [&] {
         return filterTime(hard.get(), {QStringLiteral("*.txt")});
     });
+    const int partsOfAllLengths = contest.add(QStringLiteral("240 parts"), [&] {
+        return filterTime(longOnes.get(), parts);
+    });
+    const int longSuffix = contest.add(QStringLiteral("*.txt, long names"), [&] {
+        return filterTime(longOnes.get(), {QStringLiteral("*.txt")});
+    });
     contest.compare(oursMany, listing, 1.0);
     if (!contest.run()) {
         m_report.addNote(QStringLiteral("name filters: a run failed %1").arg(error.trimmed()));
@@ -172,6 +189,13 @@ void NameFilterBenchmark::run()
                  contest.median(stars),
                  QStringLiteral("*.txt over the same names"),
                  contest.median(suffix),
+                 BenchReport::Nanoseconds,
+                 BenchReport::noTarget,
+                 rounds);
+    m_report.add(QStringLiteral("name filters: 240 parts of every length, 1,000 long names"),
+                 contest.median(partsOfAllLengths),
+                 QStringLiteral("*.txt over the same names"),
+                 contest.median(longSuffix),
                  BenchReport::Nanoseconds,
                  BenchReport::noTarget,
                  rounds);

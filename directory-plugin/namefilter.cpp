@@ -76,7 +76,8 @@ void NameFilter::setPatterns(const QStringList &patterns)
             add(pattern);
         }
     }
-    for (QVector<LengthGroup> *groups : {&m_prefixes, &m_suffixes, &m_parts}) {
+    m_parts.finish();
+    for (QVector<LengthGroup> *groups : {&m_prefixes, &m_suffixes}) {
         std::sort(groups->begin(), groups->end(), [](const LengthGroup &a, const LengthGroup &b) {
             return a.length < b.length;
         });
@@ -195,7 +196,7 @@ void NameFilter::add(const Pattern &pattern)
             } else if (pattern.anchoredEnd) {
                 addToGroup(m_suffixes, text);
             } else {
-                addToGroup(m_parts, text);
+                m_parts.add(characters);
             }
             return;
         }
@@ -331,7 +332,7 @@ bool NameFilter::matches(const QString &name) const
     }
     QString folded;
     QVector<uint> codePoints;
-    fold(name, &folded, m_patterns.isEmpty() ? nullptr : &codePoints);
+    fold(name, &folded, m_patterns.isEmpty() && m_parts.isEmpty() ? nullptr : &codePoints);
     if (m_names.contains(folded)) {
         return true;
     }
@@ -354,21 +355,14 @@ bool NameFilter::matches(const QString &name) const
             return true;
         }
     }
-    for (const LengthGroup &group : m_parts) {
-        if (group.length > size) {
-            break;
-        }
-        for (int start = 0; start + group.length <= size; ++start) {
-            if (group.texts.contains(QString::fromRawData(data + start, group.length))) {
-                return true;
-            }
-        }
+    const uint *text = codePoints.constData();
+    const int length = codePoints.size();
+    if (m_parts.containsAny(text, length)) {
+        return true;
     }
     if (m_patterns.isEmpty()) {
         return false;
     }
-    const uint *text = codePoints.constData();
-    const int length = codePoints.size();
     for (const KeyGroup &group : m_keyGroups) {
         const int start = group.fromEnd ? length - group.offset : group.offset;
         if (start < 0 || start + group.length > length) {

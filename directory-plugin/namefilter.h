@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "partmatcher.h"
+
 #include <QHash>
 #include <QHashFunctions>
 #include <QSet>
@@ -74,7 +76,7 @@ private:
     QSet<QString> m_names;
     QVector<LengthGroup> m_prefixes;
     QVector<LengthGroup> m_suffixes;
-    QVector<LengthGroup> m_parts;
+    PartMatcher m_parts;
     QVector<CharacterSet> m_sets;
     QVector<Pattern> m_patterns;
     using KeyHash = decltype(qHashBits(nullptr, 0));
