@@ -7,6 +7,7 @@
 #include "contest.h"
 #include "filterbenchmark.h"
 #include "listingbenchmark.h"
+#include "namefilterbenchmark.h"
 #include "searchoptionsbenchmark.h"
 #include "sortbenchmark.h"
 
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -74,20 +75,28 @@ int main(int argc, char **argv)
                                      QStringLiteral("title"));
     const QCommandLineOption command(QStringLiteral("command"), QStringLiteral("The command to name in the record."), QStringLiteral("text"));
     const QCommandLineOption cores(QStringLiteral("cores"), QStringLiteral("The core count to name in the record (nproc)."), QStringLiteral("count"));
+    const QCommandLineOption folders(QStringLiteral("folders"),
+                                     QStringLiteral("Make the listed folders in this folder (default: the build tree; not a tmpfs)."),
+                                     QStringLiteral("folder"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every measured figure on standard error."));
     const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Internal: run one cold measurement and print it."));
-    parser.addOptions({only, chart, markdown, notes, section, command, cores, verbose, child});
+    parser.addOptions({only, chart, markdown, notes, section, command, cores, folders, verbose, child});
     parser.process(app);
 
     Contest::setVerbose(parser.isSet(verbose));
+    BenchSupport::setFolderRoot(parser.value(folders));
     const QString themeName = BenchSupport::setUpIconTheme();
     if (parser.isSet(child)) {
         return runChild(parser.positionalArguments(), themeName);
     }
 
-    const QStringList sections = parser.isSet(only)
-        ? parser.value(only).split(QLatin1Char(','))
-        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing"), QStringLiteral("sorting")};
+    const QStringList sections = parser.isSet(only) ? parser.value(only).split(QLatin1Char(','))
+                                                    : QStringList{QStringLiteral("filter"),
+                                                                  QStringLiteral("search"),
+                                                                  QStringLiteral("colour"),
+                                                                  QStringLiteral("listing"),
+                                                                  QStringLiteral("sorting"),
+                                                                  QStringLiteral("names")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -115,6 +124,10 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("sorting"))) {
         progress(QStringLiteral("sorting"));
         SortBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("names"))) {
+        progress(QStringLiteral("name filters"));
+        NameFilterBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());

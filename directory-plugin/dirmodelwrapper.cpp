@@ -61,10 +61,16 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::modelReset, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::layoutChanged, this, &DirModelWrapper::updateCount);
+    // Before the proxy connects: a new or changed row's keys are read when the proxy sorts it in.
+    m_comparator.follow(m_dirModel, this);
     setSourceModel(m_dirModel);
 }
 
-DirModelWrapper::~DirModelWrapper() = default;
+DirModelWrapper::~DirModelWrapper()
+{
+    // The comparator, a member, is gone before the directory model, a child.
+    disconnect(m_dirModel, nullptr, this, nullptr);
+}
 
 QUrl DirModelWrapper::url() const
 {
@@ -121,7 +127,8 @@ DirModelWrapper::SortField DirModelWrapper::sortField() const
 
 void DirModelWrapper::setSortField(SortField field)
 {
-    if (field == m_sortField) {
+    // QML hands any number to an enum property: one that names no field keeps the field.
+    if (field == m_sortField || field < Unsorted || field > Type) {
         return;
     }
     m_sortField = field;
@@ -188,14 +195,8 @@ void DirModelWrapper::setNameFilters(const QStringList &filters)
         return;
     }
     m_nameFilters = filters;
-    m_nameExpressions.clear();
-    for (const QString &filter : filters) {
-        if (filter.isEmpty()) {
-            continue;
-        }
-        // An invalid pattern stays in the list and matches nothing.
-        m_nameExpressions.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter), QRegularExpression::CaseInsensitiveOption));
-    }
+    // Read once here; a pattern that cannot be read stays in the list and matches nothing.
+    m_nameFilter.setPatterns(filters);
     invalidateFilter();
     Q_EMIT nameFiltersChanged();
 }
@@ -351,7 +352,7 @@ bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return false;
     }
-    if (m_showDirs && m_showFiles && m_nameExpressions.isEmpty()) {
+    if (m_showDirs && m_showFiles && m_nameFilter.isEmpty()) {
         return true;
     }
     const KFileItem item = itemForSourceIndex(sourceModel()->index(sourceRow, 0, sourceParent));
@@ -362,7 +363,7 @@ bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (item.isDir()) {
         return m_showDirs;
     }
-    return m_showFiles && matchesNameFilters(item.name());
+    return m_showFiles && m_nameFilter.matches(item.name());
 }
 
 bool DirModelWrapper::lessThan(const QModelIndex &sourceLeft, const QModelIndex &sourceRight) const
@@ -370,31 +371,17 @@ bool DirModelWrapper::lessThan(const QModelIndex &sourceLeft, const QModelIndex 
     if (m_sortField == Unsorted) {
         return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
     }
-    const KFileItem left = itemForSourceIndex(sourceLeft);
-    const KFileItem right = itemForSourceIndex(sourceRight);
-    if (left.isNull() || right.isNull()) {
+    // QML can replace the inherited sourceModel; only the directory model's own rows have keys.
+    if (sourceLeft.model() != m_dirModel || sourceRight.model() != m_dirModel) {
         return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
     }
-    return m_comparator.lessThan(left, right, sortOrder() == Qt::DescendingOrder);
+    return m_comparator.lessThan(sourceLeft, sourceRight, sortOrder() == Qt::DescendingOrder);
 }
 
 KFileItem DirModelWrapper::itemForSourceIndex(const QModelIndex &sourceIndex) const
 {
     // QML can replace the inherited sourceModel; only the directory model's own indexes name an entry.
     return sourceIndex.model() == m_dirModel ? m_dirModel->itemForIndex(sourceIndex) : KFileItem();
-}
-
-bool DirModelWrapper::matchesNameFilters(const QString &name) const
-{
-    if (m_nameExpressions.isEmpty()) {
-        return true;
-    }
-    for (const QRegularExpression &expression : m_nameExpressions) {
-        if (expression.match(name).hasMatch()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void DirModelWrapper::updateCount()

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "entrycomparator.h"
+#include "namefilter.h"
 
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QUrl>
 #include <QVector>
@@ -64,7 +64,8 @@ public:
     };
     Q_ENUM(Status)
 
-    enum SortField {
+    // Of a fixed type: QML can write any number into the property, which setSortField refuses.
+    enum SortField : int {
         Unsorted,
         Name,
         Time,
@@ -140,7 +141,6 @@ protected:
 
 private:
     KFileItem itemForSourceIndex(const QModelIndex &sourceIndex) const;
-    bool matchesNameFilters(const QString &name) const;
     void updateCount();
     void updateErrorHandling();
     void applySorting();
@@ -161,7 +161,7 @@ private:
     bool m_showDirsFirst = true;
     bool m_showHidden = false;
     QStringList m_nameFilters;
-    QVector<QRegularExpression> m_nameExpressions;
+    NameFilter m_nameFilter;
     bool m_showDirs = true;
     bool m_showFiles = true;
     EntryComparator m_comparator;
