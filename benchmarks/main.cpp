@@ -9,6 +9,7 @@
 #include "listingbenchmark.h"
 #include "searchoptionsbenchmark.h"
 #include "sortbenchmark.h"
+#include "thumbnailbenchmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +45,8 @@ int runChild(const QStringList &arguments, const QString &themeName)
         figure = colors.runChild(arguments.value(1));
     } else if (kind == QLatin1String("listing-memory")) {
         figure = ListingBenchmark::runChild(arguments.value(1), arguments.value(2));
+    } else if (kind == QLatin1String("thumbnails")) {
+        figure = ThumbnailBenchmark::runChild(arguments.mid(1));
     }
     BenchSupport::printLine(QString::number(figure));
     return figure < 0 ? 1 : 0;
@@ -64,7 +67,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, thumbnails), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -85,9 +88,13 @@ int main(int argc, char **argv)
         return runChild(parser.positionalArguments(), themeName);
     }
 
-    const QStringList sections = parser.isSet(only)
-        ? parser.value(only).split(QLatin1Char(','))
-        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing"), QStringLiteral("sorting")};
+    const QStringList sections = parser.isSet(only) ? parser.value(only).split(QLatin1Char(','))
+                                                    : QStringList{QStringLiteral("filter"),
+                                                                  QStringLiteral("search"),
+                                                                  QStringLiteral("colour"),
+                                                                  QStringLiteral("listing"),
+                                                                  QStringLiteral("sorting"),
+                                                                  QStringLiteral("thumbnails")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -115,6 +122,10 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("sorting"))) {
         progress(QStringLiteral("sorting"));
         SortBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("thumbnails"))) {
+        progress(QStringLiteral("thumbnails"));
+        ThumbnailBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());
