@@ -267,6 +267,7 @@ private Q_SLOTS:
     void cancelledBeforeStart();
     void cancelledInJob();
 
+    void failedPreviewEmptiesThumbnail();
     void badInput_data();
     void badInput();
     void replacedWhilePreviewed();
@@ -325,6 +326,8 @@ void ThumbnailTest::initTestCase()
     }
     writeFile(files.filePath(QStringLiteral("truncated.jpg")), jpeg.left(jpeg.size() / 3));
     writeFile(files.filePath(QStringLiteral("huge.png")), hugePng(20000));
+    // Named as an image, but text: a thumbnailer is started and fails.
+    writeFile(files.filePath(QStringLiteral("garbage.png")), "This is not a PNG image at all.\n");
 
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
@@ -817,6 +820,8 @@ void ThumbnailTest::cancelledInJob()
     for (Preview &preview : previews) {
         QVERIFY(preview.wait());
     }
+    // Long enough for KIO to finish every file still in a job: it takes milliseconds each.
+    QTest::qWait(3000);
     int made = 0;
     for (int index = 0; index < count; ++index) {
         made +=
@@ -825,6 +830,26 @@ void ThumbnailTest::cancelledInJob()
     // The files the worker was on when the rest was cancelled may still be made; no more.
     QVERIFY2(made < count / 4, qPrintable(QString::number(made)));
     delete model;
+}
+
+void ThumbnailTest::failedPreviewEmptiesThumbnail()
+{
+    if (!workerInstalled()) {
+        QSKIP(qPrintable(noWorkerReason()));
+    }
+    auto *items = qobject_cast<QAbstractItemModel *>(m_model);
+    const QUrl thumbnail = thumbnailOf(items, QStringLiteral("garbage.png"));
+    QVERIFY(!thumbnail.isEmpty());
+    QSignalSpy changed(items, &QAbstractItemModel::dataChanged);
+    Preview preview = request(*m_engine, thumbnail, QSize(128, 128));
+    QVERIFY(preview.wait());
+    QVERIFY(!preview.response->errorString().isEmpty());
+    // The row says so, and its view shows the icon from now on.
+    QTRY_VERIFY(std::any_of(changed.cbegin(), changed.cend(), [](const QList<QVariant> &arguments) {
+        return arguments.at(0).toModelIndex().data(Qt::DisplayRole).toString() == QLatin1String("garbage.png")
+            && qvariant_cast<QVector<int>>(arguments.at(2)).contains(ThumbnailRole);
+    }));
+    QVERIFY(thumbnailOf(items, QStringLiteral("garbage.png")).isEmpty());
 }
 
 void ThumbnailTest::badInput_data()

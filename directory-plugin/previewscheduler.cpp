@@ -130,6 +130,12 @@ void PreviewScheduler::cancel(const PreviewRequestPointer &request)
             }
             const QUrl url = it.key();
             job->requests.erase(it);
+            if (job->requests.isEmpty()) {
+                // Nothing is asked of the job any more: it stops, whether KIO began it or not.
+                endJob(job.get(), QString());
+                scheduleStart();
+                return;
+            }
             // KIO stops working on the file, or drops it from its queue; it may end the job
             // right here, which deletes the entry: nothing of it is used after this call.
             KIO::PreviewJob *previewJob = job->job;
@@ -288,7 +294,24 @@ void PreviewScheduler::finished(Job *job)
     // KIO deletes the job itself once it has finished.
     job->job = nullptr;
     endJob(job, QString());
-    startJobs();
+    scheduleStart();
+}
+
+void PreviewScheduler::scheduleStart()
+{
+    // Not from inside KIO's or a cancellation's call: the requests still to be cancelled in
+    // the same batch would otherwise go into jobs first.
+    if (m_startScheduled) {
+        return;
+    }
+    m_startScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_startScheduled = false;
+            startJobs();
+        },
+        Qt::QueuedConnection);
 }
 
 void PreviewScheduler::checkStalled()

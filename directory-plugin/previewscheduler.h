@@ -77,6 +77,7 @@ private:
 
     void cancel(const PreviewRequestPointer &request);
     void startJobs();
+    void scheduleStart();
     void startJob();
     KFileItem itemFor(const PreviewRequest &request, QString *error) const;
     void delivered(Job *job, const KFileItem &item, const QPixmap &preview);
@@ -96,4 +97,5 @@ private:
     QSet<QString> m_failures;
     std::deque<QString> m_failureOrder;
     bool m_cacheChecked = false;
+    bool m_startScheduled = false;
 };

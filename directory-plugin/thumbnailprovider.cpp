@@ -7,6 +7,7 @@
 #include "thumbnailurl.h"
 
 #include <QQmlEngine>
+#include <QThread>
 
 #include <algorithm>
 
@@ -42,7 +43,13 @@ ThumbnailProvider::ThumbnailProvider()
 ThumbnailProvider::~ThumbnailProvider()
 {
     // Requests that arrive from now on are answered at once; the scheduler answers the rest.
-    m_scheduler->deleteLater();
+    // The engine deletes its providers on the GUI thread, but a response that outlives the
+    // engine keeps this one until QML's image thread is done with it.
+    if (m_scheduler->thread() == QThread::currentThread()) {
+        delete m_scheduler;
+    } else {
+        m_scheduler->deleteLater();
+    }
 }
 
 QQuickImageResponse *ThumbnailProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
