@@ -200,12 +200,14 @@ void ThumbnailBenchmark::run()
         return;
     }
     const QStorageInfo disk(m_photos);
-    m_report.addNote(QStringLiteral("thumbnails: %1 photos of %2x%3 (JPEG with an Exif preview, %4 KiB each) on %5 (%6)")
-                         .arg(photoCount)
-                         .arg(photoWidth)
-                         .arg(photoHeight)
-                         .arg(QFileInfo(m_photos + QStringLiteral("/photo-0000.jpg")).size() / 1024)
-                         .arg(QString::fromLatin1(disk.fileSystemType()), disk.rootPath()));
+    m_report.addNote(
+        QStringLiteral("thumbnails: %1 photos of %2x%3 (JPEG with an Exif preview, %4 KiB each) on %5 (%6)")
+            .arg(photoCount)
+            .arg(photoWidth)
+            .arg(photoHeight)
+            .arg(QFileInfo(m_photos + QStringLiteral("/photo-0000.jpg")).size() / 1024)
+            .arg(disk.fileSystemType().isEmpty() ? QStringLiteral("a file system not named in the mount table") : QString::fromLatin1(disk.fileSystemType()),
+                 m_photos));
 
     // The warm cache is filled by a run of its own; each cold run gets an empty one.
     const QString warm = freshCache();
