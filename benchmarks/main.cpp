@@ -10,6 +10,7 @@
 #include "namefilterbenchmark.h"
 #include "searchoptionsbenchmark.h"
 #include "sortbenchmark.h"
+#include "thumbnailbenchmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -45,6 +46,8 @@ int runChild(const QStringList &arguments, const QString &themeName)
         figure = colors.runChild(arguments.value(1));
     } else if (kind == QLatin1String("listing-memory")) {
         figure = ListingBenchmark::runChild(arguments.value(1), arguments.value(2));
+    } else if (kind == QLatin1String("thumbnails")) {
+        figure = ThumbnailBenchmark::runChild(arguments.mid(1));
     }
     BenchSupport::printLine(QString::number(figure));
     return figure < 0 ? 1 : 0;
@@ -65,7 +68,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names, thumbnails), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -96,7 +99,8 @@ int main(int argc, char **argv)
                                                                   QStringLiteral("colour"),
                                                                   QStringLiteral("listing"),
                                                                   QStringLiteral("sorting"),
-                                                                  QStringLiteral("names")};
+                                                                  QStringLiteral("names"),
+                                                                  QStringLiteral("thumbnails")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -128,6 +132,10 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("names"))) {
         progress(QStringLiteral("name filters"));
         NameFilterBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("thumbnails"))) {
+        progress(QStringLiteral("thumbnails"));
+        ThumbnailBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());

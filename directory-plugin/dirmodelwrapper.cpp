@@ -5,6 +5,7 @@
 
 #include "fileactions.h"
 #include "sourcechain.h"
+#include "thumbnailsource.h"
 
 #include <KDirLister>
 #include <KDirModel>
@@ -49,6 +50,7 @@ EntryComparator::Key comparatorKey(DirModelWrapper::SortField field)
 DirModelWrapper::DirModelWrapper(QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_dirModel(new KDirModel(this))
+    , m_thumbnails(new ThumbnailSource(this))
 {
     KDirLister *lister = m_dirModel->dirLister();
     lister->setDirOnlyMode(false);
@@ -63,6 +65,14 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     connect(this, &QAbstractItemModel::layoutChanged, this, &DirModelWrapper::updateCount);
     // Before the proxy connects: a new or changed row's keys are read when the proxy sorts it in.
     m_comparator.follow(m_dirModel, this);
+    // A failed preview empties the row's thumbnail, so that QML shows the icon.
+    connect(m_thumbnails, &ThumbnailSource::thumbnailChanged, this, [this](const QUrl &url) {
+        const int row = indexOf(url);
+        if (row >= 0) {
+            const QModelIndex changed = index(row, 0);
+            Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
+        }
+    });
     setSourceModel(m_dirModel);
 }
 
@@ -84,6 +94,7 @@ void DirModelWrapper::setUrl(const QUrl &url)
     }
     m_url = url;
     m_comparator.clearSortKeys();
+    m_thumbnails->reloadSettings();
     // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
     setStatus(url.isEmpty() ? Null : Loading, QString());
@@ -247,6 +258,7 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     case ModifiedRole:
     case IsHiddenRole:
     case IsLinkRole:
+    case ThumbnailRole:
         break;
     default:
         return QSortFilterProxyModel::data(index, role);
@@ -269,6 +281,8 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
         return item.isDir();
     case ActionListRole:
         return FileActions::actionList(item);
+    case ThumbnailRole:
+        return m_thumbnails->thumbnail(item);
     default:
         return entryDetail(item, role);
     }
@@ -300,6 +314,7 @@ QHash<int, QByteArray> DirModelWrapper::roleNames() const
     names.insert(ModifiedRole, QByteArrayLiteral("modified"));
     names.insert(IsHiddenRole, QByteArrayLiteral("isHidden"));
     names.insert(IsLinkRole, QByteArrayLiteral("isLink"));
+    names.insert(ThumbnailRole, QByteArrayLiteral("thumbnail"));
     return names;
 }
 

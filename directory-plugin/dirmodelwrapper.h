@@ -13,6 +13,7 @@
 class KDirModel;
 class KFileItem;
 class KFileItemList;
+class ThumbnailSource;
 
 namespace KIO
 {
@@ -54,6 +55,8 @@ public:
         ModifiedRole,
         IsHiddenRole,
         IsLinkRole,
+        // Numbered explicitly: "path" takes Qt::UserRole + 9.
+        ThumbnailRole = Qt::UserRole + 10,
     };
 
     enum Status {
@@ -165,4 +168,5 @@ private:
     bool m_showDirs = true;
     bool m_showFiles = true;
     EntryComparator m_comparator;
+    ThumbnailSource *m_thumbnails;
 };

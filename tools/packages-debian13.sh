@@ -8,6 +8,8 @@ common_packages=(
     build-essential cmake extra-cmake-modules dbus-daemon xvfb xauth openbox xdotool x11-utils
     hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
 )
+# Debian 13 has no thumbnail worker for KF 5: its kio-extras and kdegraphics-thumbnailers are
+# built for KF 6 only, so Qt 5 previews cannot be made there (the tests say so when they skip).
 qt5_packages=(
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools qml
     libkf5kio-dev libkf5service-dev
@@ -23,6 +25,7 @@ qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev
     kio6 qt6-svg-plugins
+    kio-extras kdegraphics-thumbnailers ghostscript
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qttest
