@@ -837,7 +837,13 @@ void ThumbnailTest::failedPreviewEmptiesThumbnail()
     if (!workerInstalled()) {
         QSKIP(qPrintable(noWorkerReason()));
     }
-    auto *items = qobject_cast<QAbstractItemModel *>(m_model);
+    // A folder of its own: a file whose preview failed before (the other tests' views show
+    // the shared folder's garbage.png) has an empty thumbnail from the start.
+    const QString folder = makeFolder(QStringLiteral("failing"));
+    writeFile(QDir(folder).filePath(QStringLiteral("garbage.png")), "This is not a PNG image at all.\n");
+    std::unique_ptr<QObject> model(createModel(*m_engine, folder));
+    QVERIFY(model);
+    auto *items = qobject_cast<QAbstractItemModel *>(model.get());
     const QUrl thumbnail = thumbnailOf(items, QStringLiteral("garbage.png"));
     QVERIFY(!thumbnail.isEmpty());
     QSignalSpy changed(items, &QAbstractItemModel::dataChanged);
