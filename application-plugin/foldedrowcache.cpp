@@ -113,11 +113,25 @@ void FoldedRowCache::rowsMoved(const QModelIndex &from, int first, int last, con
 
 void FoldedRowCache::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
+    // A range that is no range is ignored, as QSortFilterProxyModel ignores it: an empty QML
+    // ListModel announces "everything" as index(0, 0) to index(count - 1, 0), both invalid.
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.model() != bottomRight.model() || topLeft.parent() != bottomRight.parent()) {
+        return;
+    }
     if (topLeft.parent().isValid() || topLeft.column() > 0) {
         return;
     }
     for (int row = topLeft.row(), last = std::min(bottomRight.row(), int(m_rows.size()) - 1); row <= last; ++row) {
         m_rows[row] = FoldedRow();
+    }
+}
+
+void FoldedRowCache::columnsChanged(const QModelIndex &parent)
+{
+    // Column 0, which the rows are folded from, may now hold other values.
+    if (!parent.isValid()) {
+        m_rows.clear();
+        m_moving.clear();
     }
 }
 

@@ -36,6 +36,31 @@ void SearchQuery::set(const QString &text, bool ignoreAccents, bool everyWord)
     m_phrase = m_words.join(QLatin1Char(' '));
 }
 
+SearchQuery::Relations SearchQuery::relationTo(const SearchQuery &previous) const
+{
+    // A word that occurs in a value takes every part of it along. Many words are compared
+    // pairwise, so a pasted text of thousands is left unrelated.
+    constexpr int maxWords = 16;
+    if (m_words.isEmpty() || previous.m_words.isEmpty() || m_words.size() > maxWords || previous.m_words.size() > maxWords) {
+        return Unrelated;
+    }
+    const auto eachWithin = [](const QStringList &parts, const QStringList &wholes) {
+        return std::all_of(parts.cbegin(), parts.cend(), [&wholes](const QString &part) {
+            return std::any_of(wholes.cbegin(), wholes.cend(), [&part](const QString &whole) {
+                return whole.contains(part);
+            });
+        });
+    };
+    Relations relation = Unrelated;
+    if (eachWithin(previous.m_words, m_words)) {
+        relation |= Narrower;
+    }
+    if (eachWithin(m_words, previous.m_words)) {
+        relation |= Wider;
+    }
+    return relation;
+}
+
 bool SearchQuery::isEmpty() const
 {
     return m_words.isEmpty();

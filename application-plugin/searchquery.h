@@ -30,7 +30,23 @@ public:
         KeywordContains,
     };
 
+    /**
+     * How the rows that match one query relate to those that matched another, as far as the
+     * words tell without looking at a row.
+     */
+    enum Relation {
+        Unrelated = 0,
+        // Every row that matches this query matched the other one.
+        Narrower = 1,
+        // Every row that matched the other query matches this one.
+        Wider = 2,
+    };
+    Q_DECLARE_FLAGS(Relations, Relation)
+
     void set(const QString &text, bool ignoreAccents, bool everyWord);
+
+    /** What the words alone say about this query's matches against those of @p previous. */
+    Relations relationTo(const SearchQuery &previous) const;
 
     /** No text left to search for (only white space or marks): every row matches. */
     bool isEmpty() const;
@@ -47,3 +63,5 @@ private:
     QString m_phrase;
     QStringList m_words;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SearchQuery::Relations)

@@ -8,6 +8,22 @@
 
 #include <utility>
 
+namespace
+{
+bool hasUnpairedSurrogate(const QString &text)
+{
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
 SmartFilterModel::SmartFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -33,8 +49,14 @@ void SmartFilterModel::setFilterText(const QString &text)
         return;
     }
     m_filterText = text;
+    const SearchQuery previous = m_query;
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
+    // Typing narrows or widens the text: the rows' answers to the text before decide many
+    // answers to the new one without searching.
+    m_relation = m_query.relationTo(previous);
+    m_previousGeneration = m_generation;
     ++m_generation;
+    m_foldable = !hasUnpairedSurrogate(m_filterText);
     searchAgain();
     Q_EMIT filterTextChanged();
 }
@@ -57,7 +79,7 @@ void SmartFilterModel::setIgnoreAccents(bool ignore)
     m_ignoreAccents = ignore;
     resetFolding();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
-    ++m_generation;
+    newGeneration();
     if (!m_filterText.isEmpty()) {
         searchAgain();
     }
@@ -76,7 +98,7 @@ void SmartFilterModel::setMatchAllWords(bool everyWord)
     }
     m_matchAllWords = everyWord;
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
-    ++m_generation;
+    newGeneration();
     if (!m_filterText.isEmpty()) {
         searchAgain();
     }
@@ -94,7 +116,7 @@ void SmartFilterModel::setSortByRelevance(bool sort)
         return;
     }
     m_sortByRelevance = sort;
-    ++m_generation;
+    newGeneration();
     // The rows that match stay the same; only their order changes. Column -1 is source order.
     QSortFilterProxyModel::sort(sort ? 0 : -1);
     Q_EMIT sortByRelevanceChanged();
@@ -185,6 +207,25 @@ void SmartFilterModel::connectSource(QAbstractItemModel *model)
                     m_folded.dataChanged(topLeft, bottomRight);
                 }),
         connect(model,
+                &QAbstractItemModel::columnsInserted,
+                this,
+                [this](const QModelIndex &parent) {
+                    m_folded.columnsChanged(parent);
+                }),
+        connect(model,
+                &QAbstractItemModel::columnsRemoved,
+                this,
+                [this](const QModelIndex &parent) {
+                    m_folded.columnsChanged(parent);
+                }),
+        connect(model,
+                &QAbstractItemModel::columnsMoved,
+                this,
+                [this](const QModelIndex &from, int, int, const QModelIndex &to) {
+                    m_folded.columnsChanged(from);
+                    m_folded.columnsChanged(to);
+                }),
+        connect(model,
                 &QAbstractItemModel::layoutAboutToBeChanged,
                 this,
                 [this, model] {
@@ -212,6 +253,13 @@ bool SmartFilterModel::isFolding() const
 void SmartFilterModel::resetFolding() const
 {
     m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents);
+}
+
+void SmartFilterModel::newGeneration()
+{
+    // The rows' earlier answers say nothing about the new ones.
+    m_relation = SearchQuery::Unrelated;
+    ++m_generation;
 }
 
 void SmartFilterModel::searchAgain()
@@ -283,7 +331,13 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     if (isFolding()) {
         return acceptsFolded(*model, source_row, source_parent);
     }
-    return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
+    // Without an option a case-insensitive search is a search of the case-folded text in the
+    // case-folded values, which are kept per row. Rows under a parent would be folded on every
+    // use, and a text with a lone surrogate is compared by QString in its own way.
+    if (source_parent.isValid() || !m_foldable) {
+        return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
+    }
+    return acceptsFolded(*model, source_row, source_parent);
 }
 
 bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const
@@ -318,10 +372,21 @@ bool SmartFilterModel::acceptsFolded(const QAbstractItemModel &model, int row, c
         return true;
     }
     FoldedRow &folded = m_folded.row(model, row, parent);
-    if (!m_sortByRelevance) {
-        return m_query.matches(folded);
+    if (folded.rankGeneration == m_generation) {
+        return folded.rank >= 0;
     }
-    folded.rank = m_query.rank(folded);
+    if (folded.rankGeneration == m_previousGeneration) {
+        if (m_relation.testFlag(SearchQuery::Narrower) && folded.rank < 0) {
+            folded.rankGeneration = m_generation;
+            return false;
+        }
+        if (m_relation.testFlag(SearchQuery::Wider) && folded.rank >= 0 && !m_sortByRelevance) {
+            folded.rankGeneration = m_generation;
+            return true;
+        }
+    }
+    // Unranked, a match has rank 0.
+    folded.rank = m_sortByRelevance ? m_query.rank(folded) : (m_query.matches(folded) ? 0 : -1);
     folded.rankGeneration = m_generation;
     return folded.rank >= 0;
 }
