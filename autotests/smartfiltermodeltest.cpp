@@ -1499,9 +1499,12 @@ void SmartFilterModelTest::defaultMatchingAsQString_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
+    // Whether the answer is that of QString::toCaseFolded() on both rather than that of
+    // QString's case-insensitive search.
+    QTest::addColumn<bool>("byFolding");
 
-    const auto add = [](const char *name, const QString &value, const QString &text) {
-        QTest::newRow(name) << value << text;
+    const auto add = [](const char *name, const QString &value, const QString &text, bool byFolding = false) {
+        QTest::newRow(name) << value << text << byFolding;
     };
     const auto codePoints = [](std::initializer_list<char32_t> points) {
         QString text;
@@ -1550,19 +1553,23 @@ void SmartFilterModelTest::defaultMatchingAsQString_data()
     add("text starts with a low surrogate", codePoints({0x10400, u'x'}), units({0xDC28, u'X'}));
     add("text starts with the other low surrogate", codePoints({0x10400, u'x'}), units({0xDC00, u'X'}));
     add("lone low surrogate in the value", units({u'a', 0xDC00, u'b'}), units({0xDC00, u'B'}));
-    // Long values are searched another way (Boyer-Moore).
+    // QString searches values of more than 500 units for texts of more than 5 another way
+    // (Boyer-Moore); in Qt 6.8 that search compares letters beyond the Basic Multilingual Plane
+    // by case, unlike its search of shorter values: letters are compared case-folded.
     const QString longValue = QString(600, QLatin1Char('x')) + codePoints({0x10414, 0x10407, 0x10423, 0x10400}) + QStringLiteral("Tail");
-    add("long value", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F, 0x1044B}) + QStringLiteral("t")));
-    add("long value, no match", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F}) + QStringLiteral("t")));
+    add("long value", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F, 0x1044B}) + QStringLiteral("t")), true);
+    add("long value, no match", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F}) + QStringLiteral("t")), true);
+    add("long value, BMP letters", QString(600, QLatin1Char('x')) + QString::fromUtf8("ΚΑΦΈΣ Tail"), QString::fromUtf8("xxxκαφές t"));
     add("long value, text starts with a low surrogate", longValue, QString(units({0xDC3C}) + codePoints({0x1042F, 0x1044B}) + QStringLiteral("x")));
 }
 
 // Without an option a row passes exactly when QString's case-insensitive search finds the
-// text, in a value as in a keyword.
+// text, in a value as in a keyword (but see the long values).
 void SmartFilterModelTest::defaultMatchingAsQString()
 {
     QFETCH(QString, value);
     QFETCH(QString, text);
+    QFETCH(bool, byFolding);
 
     RoleModel source(appRoles(),
                      {{value, QString(), QStringList()},
@@ -1575,7 +1582,10 @@ void SmartFilterModelTest::defaultMatchingAsQString()
     // Typed one unit after the other, and set at once in a new filter.
     for (int length = 1; length <= text.size(); ++length) {
         setFilterText(proxy.get(), text.left(length));
-        const bool found = value.contains(text.left(length), Qt::CaseInsensitive);
+        const QString typed = text.left(length);
+        // A text cut inside a surrogate pair is searched by QString as it is.
+        const bool found =
+            byFolding && !typed.back().isHighSurrogate() ? value.toCaseFolded().contains(typed.toCaseFolded()) : value.contains(typed, Qt::CaseInsensitive);
         QCOMPARE(shownRows(proxy.get()), found ? (QList<int>{0, 1, 2, 3}) : QList<int>{});
     }
     const auto fresh = createFilter();
