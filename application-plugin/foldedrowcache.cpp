@@ -26,10 +26,11 @@ QStringList keywordList(const QVariant &value)
 }
 }
 
-void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents)
+void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents, bool joined)
 {
     m_roles = roles;
     m_ignoreAccents = ignoreAccents;
+    m_joined = joined;
     m_rows.clear();
     m_moving.clear();
 }
@@ -53,6 +54,10 @@ FoldedRow &FoldedRowCache::row(const QAbstractItemModel &model, int row, const Q
 
 void FoldedRowCache::fold(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
 {
+    if (m_joined) {
+        foldJoined(model, index, row);
+        return;
+    }
     if (m_roles.display != -1) {
         row.display = foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents);
     }
@@ -66,6 +71,29 @@ void FoldedRowCache::fold(const QAbstractItemModel &model, const QModelIndex &in
             row.keywords.append(foldText(keyword, m_ignoreAccents));
         }
     }
+    row.rankGeneration = 0;
+    row.isFolded = true;
+}
+
+void FoldedRowCache::foldJoined(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
+{
+    const QChar separator(0);
+    QString joined;
+    if (m_roles.display != -1) {
+        joined += model.data(index, m_roles.display).toString();
+    }
+    joined += separator;
+    if (m_roles.description != -1) {
+        joined += model.data(index, m_roles.description).toString();
+    }
+    if (m_roles.keywords != -1) {
+        const QStringList keywords = keywordList(model.data(index, m_roles.keywords));
+        for (const QString &keyword : keywords) {
+            joined += separator;
+            joined += keyword;
+        }
+    }
+    row.joined = foldText(joined, m_ignoreAccents);
     row.rankGeneration = 0;
     row.isFolded = true;
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -58,7 +59,32 @@ SearchQuery::Relations SearchQuery::relationTo(const SearchQuery &previous) cons
     if (eachWithin(m_words, previous.m_words)) {
         relation |= Wider;
     }
+    if (m_words.size() == 1 && previous.m_words.size() == 1 && m_phrase.startsWith(previous.m_phrase)) {
+        relation |= Extends;
+    }
     return relation;
+}
+
+int SearchQuery::findJoined(const FoldedRow &row, int from) const
+{
+    // Found by its first character, which QString finds many at a time, then compared whole.
+    const QString &text = row.joined;
+    const int last = int(text.size() - m_phrase.size());
+    if (m_phrase.isEmpty() || last < 0) {
+        return m_phrase.isEmpty() ? 0 : -1;
+    }
+    const QChar first = m_phrase.at(0);
+    const auto rest = size_t(m_phrase.size() - 1) * sizeof(QChar);
+    for (int at = std::max(from, 0); at <= last; ++at) {
+        at = int(text.indexOf(first, at));
+        if (at < 0 || at > last) {
+            return -1;
+        }
+        if (std::memcmp(text.constData() + at + 1, m_phrase.constData() + 1, rest) == 0) {
+            return at;
+        }
+    }
+    return -1;
 }
 
 bool SearchQuery::isEmpty() const

@@ -40,6 +40,9 @@ public:
         Narrower = 1,
         // Every row that matched the other query matches this one.
         Wider = 2,
+        // The text goes on from the other one's (one more letter typed): it is found first
+        // where the other one was found first, or later.
+        Extends = 4,
     };
     Q_DECLARE_FLAGS(Relations, Relation)
 
@@ -52,6 +55,12 @@ public:
     bool isEmpty() const;
 
     bool matches(const FoldedRow &row) const;
+
+    /**
+     * Where the whole text is found first in the joined values of @p row (see FoldedRow), from
+     * @p from on; -1 when it is not.
+     */
+    int findJoined(const FoldedRow &row, int from) const;
 
     /** The rank of a matching row, lower is better; -1 when the row does not match. */
     int rank(const FoldedRow &row) const;

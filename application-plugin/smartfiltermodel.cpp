@@ -29,6 +29,7 @@ SmartFilterModel::SmartFilterModel(QObject *parent)
 {
     setFilterCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(true);
+    resetFolding();
 
     connect(this, &QAbstractItemModel::rowsInserted, this, &SmartFilterModel::updateCount);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SmartFilterModel::updateCount);
@@ -56,7 +57,8 @@ void SmartFilterModel::setFilterText(const QString &text)
     m_relation = m_query.relationTo(previous);
     m_previousGeneration = m_generation;
     ++m_generation;
-    m_foldable = !hasUnpairedSurrogate(m_filterText);
+    // A NUL character is what joins a row's values.
+    m_foldable = !hasUnpairedSurrogate(m_filterText) && !m_filterText.contains(QChar(0));
     searchAgain();
     Q_EMIT filterTextChanged();
 }
@@ -77,7 +79,7 @@ void SmartFilterModel::setIgnoreAccents(bool ignore)
         return;
     }
     m_ignoreAccents = ignore;
-    resetFolding();
+    foldAnew();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
     newGeneration();
     if (!m_filterText.isEmpty()) {
@@ -97,6 +99,7 @@ void SmartFilterModel::setMatchAllWords(bool everyWord)
         return;
     }
     m_matchAllWords = everyWord;
+    foldAnew();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
     newGeneration();
     if (!m_filterText.isEmpty()) {
@@ -116,6 +119,7 @@ void SmartFilterModel::setSortByRelevance(bool sort)
         return;
     }
     m_sortByRelevance = sort;
+    foldAnew();
     newGeneration();
     // The rows that match stay the same; only their order changes. Column -1 is source order.
     QSortFilterProxyModel::sort(sort ? 0 : -1);
@@ -252,7 +256,15 @@ bool SmartFilterModel::isFolding() const
 
 void SmartFilterModel::resetFolding() const
 {
-    m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents);
+    m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents, !isFolding());
+}
+
+void SmartFilterModel::foldAnew()
+{
+    // The plain search keeps each row's values joined, the options keep them apart.
+    if (m_folded.ignoresAccents() != m_ignoreAccents || m_folded.joinsValues() == isFolding()) {
+        resetFolding();
+    }
 }
 
 void SmartFilterModel::newGeneration()
@@ -333,11 +345,33 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     }
     // Without an option a case-insensitive search is a search of the case-folded text in the
     // case-folded values, which are kept per row. Rows under a parent would be folded on every
-    // use, and a text with a lone surrogate is compared by QString in its own way.
+    // use, a text with a lone surrogate is compared by QString in its own way, and one with a
+    // NUL character could span two values.
     if (source_parent.isValid() || !m_foldable) {
         return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
     }
-    return acceptsFolded(*model, source_row, source_parent);
+    return acceptsJoined(m_folded.row(*model, source_row, source_parent));
+}
+
+bool SmartFilterModel::acceptsJoined(FoldedRow &folded) const
+{
+    // The rank is where the text was found first: one more letter typed is looked for from there.
+    int from = 0;
+    if (folded.rankGeneration == m_generation) {
+        return folded.rank >= 0;
+    }
+    if (folded.rankGeneration == m_previousGeneration) {
+        if (m_relation.testFlag(SearchQuery::Narrower) && folded.rank < 0) {
+            folded.rankGeneration = m_generation;
+            return false;
+        }
+        if (m_relation.testFlag(SearchQuery::Extends) && folded.rank >= 0) {
+            from = folded.rank;
+        }
+    }
+    folded.rank = m_query.findJoined(folded, from);
+    folded.rankGeneration = m_generation;
+    return folded.rank >= 0;
 }
 
 bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const

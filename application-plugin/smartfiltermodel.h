@@ -78,8 +78,10 @@ private:
     bool contains(const QVariant &value) const;
     bool acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const;
     bool acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const;
+    bool acceptsJoined(FoldedRow &folded) const;
     int rankOf(const QModelIndex &sourceIndex) const;
     void resetFolding() const;
+    void foldAnew();
     void newGeneration();
     void searchAgain();
     void updateCount();

@@ -425,6 +425,8 @@ private Q_SLOTS:
     void defaultMatchingAsQString();
     void defaultPathAsSpecified_data();
     void defaultPathAsSpecified();
+    void typingBackAndForth_data();
+    void typingBackAndForth();
 
 private:
     std::unique_ptr<QSortFilterProxyModel> createFilter();
@@ -1553,6 +1555,10 @@ void SmartFilterModelTest::defaultMatchingAsQString_data()
     add("text starts with a low surrogate", codePoints({0x10400, u'x'}), units({0xDC28, u'X'}));
     add("text starts with the other low surrogate", codePoints({0x10400, u'x'}), units({0xDC00, u'X'}));
     add("lone low surrogate in the value", units({u'a', 0xDC00, u'b'}), units({0xDC00, u'B'}));
+    // A NUL character in the text, which must not match across two values (row 2: "other" and
+    // "xyz"), and in a value.
+    add("text with a NUL", QStringLiteral("xyz"), units({u'r', 0, u'x'}));
+    add("text and value with a NUL", units({u'a', 0, u'b'}), units({u'A', 0, u'B'}));
     // QString searches values of more than 500 units for texts of more than 5 another way
     // (Boyer-Moore); in Qt 6.8 that search compares letters beyond the Basic Multilingual Plane
     // by case, unlike its search of shorter values: letters are compared case-folded.
@@ -1584,9 +1590,16 @@ void SmartFilterModelTest::defaultMatchingAsQString()
         setFilterText(proxy.get(), text.left(length));
         const QString typed = text.left(length);
         // A text cut inside a surrogate pair is searched by QString as it is.
-        const bool found =
-            byFolding && !typed.back().isHighSurrogate() ? value.toCaseFolded().contains(typed.toCaseFolded()) : value.contains(typed, Qt::CaseInsensitive);
-        QCOMPARE(shownRows(proxy.get()), found ? (QList<int>{0, 1, 2, 3}) : QList<int>{});
+        const auto found = [&](const QString &in) {
+            return byFolding && !typed.back().isHighSurrogate() ? in.toCaseFolded().contains(typed.toCaseFolded()) : in.contains(typed, Qt::CaseInsensitive);
+        };
+        QList<int> shown;
+        for (int row = 0; row < 4; ++row) {
+            if (found(value) || (row == 2 && found(QStringLiteral("other")))) {
+                shown.append(row);
+            }
+        }
+        QCOMPARE(shownRows(proxy.get()), shown);
     }
     const auto fresh = createFilter();
     QVERIFY(fresh);
@@ -1746,6 +1759,81 @@ void SmartFilterModelTest::defaultPathAsSpecified()
         }
         type(text);
         compare(text);
+    }
+}
+
+void SmartFilterModelTest::typingBackAndForth_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("texts");
+
+    // "te" is found first before the "te" of "ter"; "tex" only there.
+    QTest::newRow("back from a later match") << QStringList{QStringLiteral("Texas Terminal")}
+                                             << QStringList{QStringLiteral("ter"),
+                                                            QStringLiteral("te"),
+                                                            QStringLiteral("tex"),
+                                                            QStringLiteral("t"),
+                                                            QStringLiteral("text"),
+                                                            QStringLiteral("te"),
+                                                            QStringLiteral("texas t"),
+                                                            QStringLiteral("texas te")};
+    QTest::newRow("words of several values") << QStringList{QStringLiteral("Pad"), QStringLiteral("Note pad"), QStringLiteral("padding")}
+                                             << QStringList{QStringLiteral("p"),
+                                                            QStringLiteral("pa"),
+                                                            QStringLiteral("pad"),
+                                                            QStringLiteral("padd"),
+                                                            QStringLiteral("pad"),
+                                                            QStringLiteral("ad"),
+                                                            QStringLiteral("add"),
+                                                            QStringLiteral("d"),
+                                                            QStringLiteral("di"),
+                                                            QStringLiteral("note p"),
+                                                            QStringLiteral("ote pad"),
+                                                            QStringLiteral("e p")};
+    QTest::newRow("a text that starts over") << QStringList{QStringLiteral("Calculator"), QStringLiteral("Calendar")}
+                                             << QStringList{QStringLiteral("cal"),
+                                                            QStringLiteral("calc"),
+                                                            QStringLiteral("alc"),
+                                                            QStringLiteral("alen"),
+                                                            QStringLiteral("lend"),
+                                                            QStringLiteral("calendar"),
+                                                            QStringLiteral("calendars")};
+}
+
+// Rows answered from their answer to the text before (a row that did not hold it cannot hold
+// a text that contains it; one more letter is looked for where the text was found first)
+// answer as a search of every value would.
+void SmartFilterModelTest::typingBackAndForth()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, texts);
+
+    // Each value alone as the name, as the description, as a keyword; and all of them as keywords.
+    QList<QVariantList> rows;
+    for (const QString &value : values) {
+        rows.append({value, QString(), QStringList()});
+        rows.append({QString(), value, QStringList()});
+        rows.append({QString(), QString(), QStringList{QStringLiteral("x"), value}});
+    }
+    rows.append({QString(), QString(), values});
+    RoleModel source(appRoles(), rows);
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    for (const QString &text : texts) {
+        setFilterText(proxy.get(), text);
+        QList<int> expected;
+        for (int row = 0; row < rows.size(); ++row) {
+            const QStringList keywords = rows.at(row).at(2).toStringList();
+            if (rows.at(row).at(0).toString().contains(text, Qt::CaseInsensitive) || rows.at(row).at(1).toString().contains(text, Qt::CaseInsensitive)
+                || std::any_of(keywords.cbegin(), keywords.cend(), [&text](const QString &keyword) {
+                       return keyword.contains(text, Qt::CaseInsensitive);
+                   })) {
+                expected.append(row);
+            }
+        }
+        QVERIFY2(shownRows(proxy.get()) == expected, qPrintable(text));
     }
 }
 
