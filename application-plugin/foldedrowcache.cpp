@@ -26,11 +26,30 @@ QStringList keywordList(const QVariant &value)
 }
 }
 
-void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents, bool joined)
+quint64 characterBits(const QString &text)
+{
+    quint64 bits = 0;
+    for (const QChar c : text) {
+        const ushort unit = c.unicode();
+        int bit = 0;
+        if (unit >= 'a' && unit <= 'z') {
+            bit = unit - 'a';
+        } else if (unit >= '0' && unit <= '9') {
+            bit = 26 + unit - '0';
+        } else if (unit == ' ') {
+            bit = 36;
+        } else {
+            bit = 37 + unit % 27;
+        }
+        bits |= quint64(1) << bit;
+    }
+    return bits;
+}
+
+void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents)
 {
     m_roles = roles;
     m_ignoreAccents = ignoreAccents;
-    m_joined = joined;
     m_rows.clear();
     m_moving.clear();
 }
@@ -49,51 +68,40 @@ FoldedRow &FoldedRowCache::row(const QAbstractItemModel &model, int row, const Q
     if (!folded.isFolded) {
         fold(model, model.index(row, 0), folded);
     }
+    // Rows are mostly searched one after the other: the text of one a few rows on is fetched
+    // from memory while this one is searched.
+    constexpr int ahead = 4;
+    if (row + ahead < m_rows.size()) {
+        __builtin_prefetch(m_rows.at(row + ahead).text.constData());
+    }
     return folded;
 }
 
 void FoldedRowCache::fold(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
 {
-    if (m_joined) {
-        foldJoined(model, index, row);
-        return;
+    // Each value folded on its own, as folding may change its length.
+    const QString display = m_roles.display != -1 ? foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents) : QString();
+    const QString description = m_roles.description != -1 ? foldText(model.data(index, m_roles.description).toString(), m_ignoreAccents) : QString();
+    QStringList keywords = m_roles.keywords != -1 ? keywordList(model.data(index, m_roles.keywords)) : QStringList();
+    qsizetype size = display.size() + 1 + description.size();
+    for (QString &keyword : keywords) {
+        keyword = foldText(keyword, m_ignoreAccents);
+        size += 1 + keyword.size();
     }
-    if (m_roles.display != -1) {
-        row.display = foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents);
-    }
-    if (m_roles.description != -1) {
-        row.description = foldText(model.data(index, m_roles.description).toString(), m_ignoreAccents);
-    }
-    if (m_roles.keywords != -1) {
-        const QStringList keywords = keywordList(model.data(index, m_roles.keywords));
-        row.keywords.reserve(keywords.size());
-        for (const QString &keyword : keywords) {
-            row.keywords.append(foldText(keyword, m_ignoreAccents));
-        }
-    }
-    row.rankGeneration = 0;
-    row.isFolded = true;
-}
-
-void FoldedRowCache::foldJoined(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
-{
     const QChar separator(0);
-    QString joined;
-    if (m_roles.display != -1) {
-        joined += model.data(index, m_roles.display).toString();
+    QString &text = row.text;
+    text.clear();
+    text.reserve(size);
+    text += display;
+    row.displayEnd = int(text.size());
+    text += separator;
+    text += description;
+    row.descriptionEnd = int(text.size());
+    for (const QString &keyword : std::as_const(keywords)) {
+        text += separator;
+        text += keyword;
     }
-    joined += separator;
-    if (m_roles.description != -1) {
-        joined += model.data(index, m_roles.description).toString();
-    }
-    if (m_roles.keywords != -1) {
-        const QStringList keywords = keywordList(model.data(index, m_roles.keywords));
-        for (const QString &keyword : keywords) {
-            joined += separator;
-            joined += keyword;
-        }
-    }
-    row.joined = foldText(joined, m_ignoreAccents);
+    row.characters = characterBits(text);
     row.rankGeneration = 0;
     row.isFolded = true;
 }

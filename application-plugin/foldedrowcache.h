@@ -26,21 +26,8 @@ public:
         int keywords = -1;
     };
 
-    /**
-     * Forgets every folded row, for new roles, a new source or another way of folding; with
-     * @p joined the values of a row are kept in one text (see FoldedRow).
-     */
-    void clear(const Roles &roles, bool ignoreAccents, bool joined);
-
-    bool ignoresAccents() const
-    {
-        return m_ignoreAccents;
-    }
-
-    bool joinsValues() const
-    {
-        return m_joined;
-    }
+    /** Forgets every folded row, for new roles, a new source or another way of folding. */
+    void clear(const Roles &roles, bool ignoreAccents);
 
     /** The folded row @p row under @p parent; valid until the next call. */
     FoldedRow &row(const QAbstractItemModel &model, int row, const QModelIndex &parent);
@@ -56,11 +43,9 @@ public:
 
 private:
     void fold(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const;
-    void foldJoined(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const;
 
     Roles m_roles;
     bool m_ignoreAccents = false;
-    bool m_joined = false;
     QVector<FoldedRow> m_rows;
     FoldedRow m_childRow;
     // Folded top-level rows and where they stand, across a layout change of the source.

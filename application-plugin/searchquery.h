@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVector>
 
 struct FoldedRow;
 
@@ -54,23 +55,43 @@ public:
     /** No text left to search for (only white space or marks): every row matches. */
     bool isEmpty() const;
 
-    bool matches(const FoldedRow &row) const;
+    /** Whether the text is one word, the whole text. */
+    bool isOneWord() const;
+
+    /** Whether the text has a NUL character, which only keeps a row's values apart. */
+    bool hasSeparator() const;
+
+    /** Where the whole text is found first in the values of @p row, from @p from on; -1 if not. */
+    int find(const FoldedRow &row, int from = 0) const;
 
     /**
-     * Where the whole text is found first in the joined values of @p row (see FoldedRow), from
-     * @p from on; -1 when it is not.
+     * As find, but may answer a position before the one where the text is found first (and
+     * not before @p from): a letter, digit or space alone is found by the row's characters.
      */
-    int findJoined(const FoldedRow &row, int from) const;
+    int findBound(const FoldedRow &row, int from) const;
+
+    bool matches(const FoldedRow &row) const;
 
     /** The rank of a matching row, lower is better; -1 when the row does not match. */
     int rank(const FoldedRow &row) const;
 
 private:
-    static bool contains(const FoldedRow &row, const QString &needle);
-    static int tier(const FoldedRow &row, const QString &needle);
+    // A text to find, with the character it is looked for by and the bits of its characters.
+    struct Needle {
+        QString text;
+        int anchor = 0;
+        quint64 characters = 0;
+    };
 
-    QString m_phrase;
-    QStringList m_words;
+    static Needle needleOf(const QString &text);
+    static int find(const FoldedRow &row, const Needle &needle, int from);
+    static bool startsLaterWord(const FoldedRow &row, const Needle &needle, int first);
+    static int tier(const FoldedRow &row, const Needle &needle);
+
+    Needle m_phrase;
+    QVector<Needle> m_words;
+    // The characters of all the words.
+    quint64 m_wordCharacters = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(SearchQuery::Relations)

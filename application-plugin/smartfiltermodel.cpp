@@ -79,7 +79,7 @@ void SmartFilterModel::setIgnoreAccents(bool ignore)
         return;
     }
     m_ignoreAccents = ignore;
-    foldAnew();
+    resetFolding();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
     newGeneration();
     if (!m_filterText.isEmpty()) {
@@ -99,7 +99,6 @@ void SmartFilterModel::setMatchAllWords(bool everyWord)
         return;
     }
     m_matchAllWords = everyWord;
-    foldAnew();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
     newGeneration();
     if (!m_filterText.isEmpty()) {
@@ -119,7 +118,6 @@ void SmartFilterModel::setSortByRelevance(bool sort)
         return;
     }
     m_sortByRelevance = sort;
-    foldAnew();
     newGeneration();
     // The rows that match stay the same; only their order changes. Column -1 is source order.
     QSortFilterProxyModel::sort(sort ? 0 : -1);
@@ -256,15 +254,7 @@ bool SmartFilterModel::isFolding() const
 
 void SmartFilterModel::resetFolding() const
 {
-    m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents, !isFolding());
-}
-
-void SmartFilterModel::foldAnew()
-{
-    // The plain search keeps each row's values joined, the options keep them apart.
-    if (m_folded.ignoresAccents() != m_ignoreAccents || m_folded.joinsValues() == isFolding()) {
-        resetFolding();
-    }
+    m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents);
 }
 
 void SmartFilterModel::newGeneration()
@@ -340,38 +330,14 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     if (m_displayRole == -1 || m_rolesStale) {
         lookUpRoles();
     }
-    if (isFolding()) {
-        return acceptsFolded(*model, source_row, source_parent);
-    }
     // Without an option a case-insensitive search is a search of the case-folded text in the
     // case-folded values, which are kept per row. Rows under a parent would be folded on every
     // use, a text with a lone surrogate is compared by QString in its own way, and one with a
     // NUL character could span two values.
-    if (source_parent.isValid() || !m_foldable) {
+    if (!isFolding() && (source_parent.isValid() || !m_foldable)) {
         return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
     }
-    return acceptsJoined(m_folded.row(*model, source_row, source_parent));
-}
-
-bool SmartFilterModel::acceptsJoined(FoldedRow &folded) const
-{
-    // The rank is where the text was found first: one more letter typed is looked for from there.
-    int from = 0;
-    if (folded.rankGeneration == m_generation) {
-        return folded.rank >= 0;
-    }
-    if (folded.rankGeneration == m_previousGeneration) {
-        if (m_relation.testFlag(SearchQuery::Narrower) && folded.rank < 0) {
-            folded.rankGeneration = m_generation;
-            return false;
-        }
-        if (m_relation.testFlag(SearchQuery::Extends) && folded.rank >= 0) {
-            from = folded.rank;
-        }
-    }
-    folded.rank = m_query.findJoined(folded, from);
-    folded.rankGeneration = m_generation;
-    return folded.rank >= 0;
+    return acceptsFolded(m_folded.row(*model, source_row, source_parent));
 }
 
 bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const
@@ -399,28 +365,46 @@ bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModel
     return false;
 }
 
-bool SmartFilterModel::acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const
+bool SmartFilterModel::acceptsFolded(FoldedRow &folded) const
 {
-    // Nothing left to search for once folded and split (only spaces or marks typed).
+    // Nothing left to search for once folded and split (only spaces or marks typed); a NUL
+    // character keeps a row's values apart and is in no value.
     if (m_query.isEmpty()) {
         return true;
     }
-    FoldedRow &folded = m_folded.row(model, row, parent);
+    if (m_query.hasSeparator()) {
+        return false;
+    }
     if (folded.rankGeneration == m_generation) {
         return folded.rank >= 0;
     }
+    // The answer to the text before decides many: a row without it cannot hold a text that
+    // holds it, and, unranked, where it was found first (or a place before) is where one more
+    // letter is looked for.
+    int from = 0;
     if (folded.rankGeneration == m_previousGeneration) {
         if (m_relation.testFlag(SearchQuery::Narrower) && folded.rank < 0) {
             folded.rankGeneration = m_generation;
             return false;
         }
-        if (m_relation.testFlag(SearchQuery::Wider) && folded.rank >= 0 && !m_sortByRelevance) {
-            folded.rankGeneration = m_generation;
-            return true;
+        if (!m_sortByRelevance && folded.rank >= 0) {
+            if (m_relation.testFlag(SearchQuery::Extends)) {
+                from = folded.rank;
+            } else if (m_relation.testFlag(SearchQuery::Wider)) {
+                // Found, somewhere from the start on.
+                folded.rank = 0;
+                folded.rankGeneration = m_generation;
+                return true;
+            }
         }
     }
-    // Unranked, a match has rank 0.
-    folded.rank = m_sortByRelevance ? m_query.rank(folded) : (m_query.matches(folded) ? 0 : -1);
+    if (m_sortByRelevance) {
+        folded.rank = m_query.rank(folded);
+    } else if (m_query.isOneWord()) {
+        folded.rank = m_query.findBound(folded, from);
+    } else {
+        folded.rank = m_query.matches(folded) ? 0 : -1;
+    }
     folded.rankGeneration = m_generation;
     return folded.rank >= 0;
 }

@@ -77,11 +77,9 @@ private:
     void lookUpRoles() const;
     bool contains(const QVariant &value) const;
     bool acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const;
-    bool acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const;
-    bool acceptsJoined(FoldedRow &folded) const;
+    bool acceptsFolded(FoldedRow &folded) const;
     int rankOf(const QModelIndex &sourceIndex) const;
     void resetFolding() const;
-    void foldAnew();
     void newGeneration();
     void searchAgain();
     void updateCount();
