@@ -121,6 +121,11 @@ void SmartFilterModel::setSortByRelevance(bool sort)
     newGeneration();
     // The rows that match stay the same; only their order changes. Column -1 is source order.
     QSortFilterProxyModel::sort(sort ? 0 : -1);
+    // But the plain search looks for a text with a lone surrogate or a NUL character in the
+    // values as they are, the options in the folded ones: other rows may match.
+    if (!m_foldable && !m_filterText.isEmpty() && !m_ignoreAccents && !m_matchAllWords) {
+        invalidateFilter();
+    }
     Q_EMIT sortByRelevanceChanged();
 }
 

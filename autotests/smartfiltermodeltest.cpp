@@ -427,6 +427,8 @@ private Q_SLOTS:
     void defaultPathAsSpecified();
     void typingBackAndForth_data();
     void typingBackAndForth();
+    void rankingTextSearchedAsItIs_data();
+    void rankingTextSearchedAsItIs();
 
 private:
     std::unique_ptr<QSortFilterProxyModel> createFilter();
@@ -1835,6 +1837,38 @@ void SmartFilterModelTest::typingBackAndForth()
         }
         QVERIFY2(shownRows(proxy.get()) == expected, qPrintable(text));
     }
+}
+
+void SmartFilterModelTest::rankingTextSearchedAsItIs_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+
+    // QString finds a lone low surrogate in a Deseret capital, which folds to another one;
+    // a NUL character, with an option, matches nothing.
+    const char32_t capital = 0x10400;
+    QTest::newRow("lone surrogate") << QString::fromUcs4(&capital, 1) << QString(QChar(0xDC00));
+    QTest::newRow("NUL character") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << QString(QChar(0) + QStringLiteral("b"));
+}
+
+// Without an option such texts are searched in the values as they are, ranked in the folded
+// ones: turning ranking on or off filters again.
+void SmartFilterModelTest::rankingTextSearchedAsItIs()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+
+    RoleModel source(appRoles(), {{value, QString(), QStringList()}});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    setFilterText(proxy.get(), text);
+    QCOMPARE(shownRows(proxy.get()), QList<int>{0});
+    QVERIFY(proxy->setProperty("sortByRelevance", true));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{});
+    QVERIFY(proxy->setProperty("sortByRelevance", false));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{0});
 }
 
 APP_SANDBOX_TEST_MAIN(SmartFilterModelTest)
