@@ -50,6 +50,10 @@ void SearchQuery::set(const QString &text, bool ignoreAccents, bool everyWord)
         words = folded.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         m_phrase = needleOf(words.join(QLatin1Char(' ')));
     }
+    m_hasSeparator = m_phrase.text.contains(QChar(0));
+    // A letter, digit or space alone has a bit of its own, which tells without reading a text.
+    const ushort unit = m_phrase.text.size() == 1 ? m_phrase.text.at(0).unicode() : 0;
+    m_byCharacters = (unit >= 'a' && unit <= 'z') || (unit >= '0' && unit <= '9') || unit == ' ';
     m_words.clear();
     m_wordCharacters = 0;
     for (const QString &word : std::as_const(words)) {
@@ -98,7 +102,7 @@ bool SearchQuery::isOneWord() const
 
 bool SearchQuery::hasSeparator() const
 {
-    return m_phrase.text.contains(QChar(0));
+    return m_hasSeparator;
 }
 
 int SearchQuery::find(const FoldedRow &row, const Needle &needle, int from)
@@ -135,10 +139,7 @@ int SearchQuery::find(const FoldedRow &row, int from) const
 
 int SearchQuery::findBound(const FoldedRow &row, int from) const
 {
-    // Those characters have a bit of their own, which tells without reading the text.
-    const QString &text = m_phrase.text;
-    const ushort unit = text.size() == 1 ? text.at(0).unicode() : 0;
-    if ((unit >= 'a' && unit <= 'z') || (unit >= '0' && unit <= '9') || unit == ' ') {
+    if (m_byCharacters) {
         return (row.characters & m_phrase.characters) ? std::max(from, 0) : -1;
     }
     return find(row, m_phrase, from);

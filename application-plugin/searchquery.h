@@ -89,6 +89,9 @@ private:
     static int tier(const FoldedRow &row, const Needle &needle);
 
     Needle m_phrase;
+    bool m_hasSeparator = false;
+    // Whether the phrase is found by the characters' bits alone.
+    bool m_byCharacters = false;
     QVector<Needle> m_words;
     // The characters of all the words.
     quint64 m_wordCharacters = 0;
