@@ -453,4 +453,34 @@ void FilterBenchmark::runDefaultWorkload(const QString &source, QAbstractItemMod
         addRow(oneRoleIndex, BenchReport::noTarget);
     }
     addRow(readingIndex, BenchReport::noTarget);
+
+    // What keeping the rows folded costs once: the first keystroke of a new filter folds them all.
+    const QByteArray plainQml = "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }";
+    const auto firstKey = [&](QObject *filter) -> qint64 {
+        QQmlProperty text(filter, QStringLiteral("filterText"));
+        QElapsedTimer timer;
+        timer.start();
+        text.write(texts.first());
+        const int shown = qobject_cast<QAbstractItemModel *>(filter)->rowCount();
+        const qint64 elapsed = timer.nsecsElapsed();
+        text.write(QString());
+        return shown >= 0 ? elapsed : -1;
+    };
+    Contest folding;
+    const int freshIndex = folding.add(QStringLiteral("first keystroke of a new filter"), [&]() -> qint64 {
+        const std::unique_ptr<QObject> fresh(BenchSupport::createQml(m_engine, plainQml, &context));
+        return fresh ? firstKey(fresh.get()) : -1;
+    });
+    const int laterIndex = folding.add(QStringLiteral("the same keystroke, rows folded"), [&] {
+        return firstKey(ours.get());
+    });
+    if (folding.run()) {
+        m_report.add(workload + QStringLiteral(", first keystroke"),
+                     folding.median(freshIndex),
+                     folding.name(laterIndex),
+                     folding.median(laterIndex),
+                     BenchReport::Nanoseconds,
+                     BenchReport::noTarget,
+                     folding.repetitions());
+    }
 }
