@@ -276,10 +276,10 @@ QStringList shownNames(QAbstractItemModel *proxy)
 
 // The filter without any option as written down: each value read and searched as it is,
 // case-insensitively, the roles found by name on every row.
-class SpecifiedFilter : public QSortFilterProxyModel
+class ValueReadingFilter : public QSortFilterProxyModel
 {
 public:
-    SpecifiedFilter()
+    ValueReadingFilter()
     {
         setDynamicSortFilter(true);
     }
@@ -423,8 +423,8 @@ private Q_SLOTS:
     void longMarkRuns();
     void defaultMatchingAsQString_data();
     void defaultMatchingAsQString();
-    void defaultPathAsSpecified_data();
-    void defaultPathAsSpecified();
+    void defaultPathAsReadingEveryValue_data();
+    void defaultPathAsReadingEveryValue();
     void typingBackAndForth_data();
     void typingBackAndForth();
     void rankingTextSearchedAsItIs_data();
@@ -1610,7 +1610,7 @@ void SmartFilterModelTest::defaultMatchingAsQString()
     QCOMPARE(shownRows(fresh.get()), shownRows(proxy.get()));
 }
 
-void SmartFilterModelTest::defaultPathAsSpecified_data()
+void SmartFilterModelTest::defaultPathAsReadingEveryValue_data()
 {
     QTest::addColumn<bool>("listModel");
     QTest::addColumn<QString>("change");
@@ -1629,7 +1629,7 @@ void SmartFilterModelTest::defaultPathAsSpecified_data()
 
 // The same rows, in the same order, and the same signals as the filter that searches every
 // value anew, through typing and every kind of change of the source.
-void SmartFilterModelTest::defaultPathAsSpecified()
+void SmartFilterModelTest::defaultPathAsReadingEveryValue()
 {
     QFETCH(bool, listModel);
     QFETCH(QString, change);
@@ -1674,16 +1674,16 @@ void SmartFilterModelTest::defaultPathAsSpecified()
         tester = std::make_unique<QAbstractItemModelTester>(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
     proxy->setSourceModel(source);
-    SpecifiedFilter specified;
-    specified.setSourceModel(source);
+    ValueReadingFilter reading;
+    reading.setSourceModel(source);
     // Both map their rows now, as a view would make them.
-    QCOMPARE(proxy->rowCount(), specified.rowCount());
+    QCOMPARE(proxy->rowCount(), reading.rowCount());
     SignalLog ours(proxy.get());
-    SignalLog theirs(&specified);
+    SignalLog theirs(&reading);
 
     const auto type = [&](const char *text) {
         setFilterText(proxy.get(), QString::fromUtf8(text));
-        specified.setText(QString::fromUtf8(text));
+        reading.setText(QString::fromUtf8(text));
     };
     const auto set = [&](int row, int role, const QVariant &value) {
         if (listModel) {
@@ -1698,9 +1698,9 @@ void SmartFilterModelTest::defaultPathAsSpecified()
         QVERIFY2(ours.entries == theirs.entries,
                  qPrintable(where + QStringLiteral(": ") + ours.entries.join(QLatin1Char(',')) + QStringLiteral(" against ")
                             + theirs.entries.join(QLatin1Char(','))));
-        QCOMPARE(proxy->rowCount(), specified.rowCount());
+        QCOMPARE(proxy->rowCount(), reading.rowCount());
         for (int row = 0; row < proxy->rowCount(); ++row) {
-            QVERIFY2(proxy->mapToSource(proxy->index(row, 0)) == specified.mapToSource(specified.index(row, 0)), qPrintable(where));
+            QVERIFY2(proxy->mapToSource(proxy->index(row, 0)) == reading.mapToSource(reading.index(row, 0)), qPrintable(where));
         }
     };
 
