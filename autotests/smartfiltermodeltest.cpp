@@ -274,7 +274,7 @@ QStringList shownNames(QAbstractItemModel *proxy)
 }
 }
 
-// The filter without any option as written down: each value read and searched as it is,
+// The filter without any option as it was before rows were kept: each value read and searched,
 // case-insensitively, the roles found by name on every row.
 class ValueReadingFilter : public QSortFilterProxyModel
 {
