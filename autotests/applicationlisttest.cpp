@@ -76,6 +76,10 @@ std::unique_ptr<QObject> ApplicationListTest::createModel(const QByteArray &prop
         return object;
     }
     new QAbstractItemModelTester(qobject_cast<QAbstractItemModel *>(object.get()), QAbstractItemModelTester::FailureReportingMode::QtTest, object.get());
+    if (!waitUntilReady(object.get())) {
+        qWarning("the model never became ready");
+        object.reset();
+    }
     return object;
 }
 
@@ -377,7 +381,8 @@ void ApplicationListTest::categories()
             {QStringLiteral("comment"), QStringLiteral("Graphics programs")},
         },
     };
-    QCOMPARE(m_model->property("categories").toList(), expected);
+    // Read when first asked for.
+    QTRY_COMPARE(m_model->property("categories").toList(), expected);
 }
 
 void ApplicationListTest::category_data()
@@ -399,7 +404,9 @@ void ApplicationListTest::category()
     const std::unique_ptr<QObject> object = createModel("category: \"" + category.toUtf8() + "\"");
     const auto *shown = qobject_cast<QAbstractItemModel *>(object.get());
     QVERIFY(shown);
-    QCOMPARE(column(*shown, "display"), expected);
+    // The menu is read for a category; "unknown" shows nothing, so wait for the menu itself.
+    QTRY_VERIFY(!object->property("categories").toList().isEmpty());
+    QTRY_COMPARE(column(*shown, "display"), expected);
     QCOMPARE(object->property("count").toInt(), expected.size());
 }
 
@@ -408,6 +415,8 @@ void ApplicationListTest::switchingCategoryKeepsTheModel()
     const std::unique_ptr<QObject> object = createModel();
     auto *shown = qobject_cast<QAbstractItemModel *>(object.get());
     const QStringList all = column(*shown, "display");
+    // Once the menu is there, switching is immediate.
+    QTRY_VERIFY(!object->property("categories").toList().isEmpty());
     QSignalSpy resets(shown, &QAbstractItemModel::modelAboutToBeReset);
     QSignalSpy layouts(shown, &QAbstractItemModel::layoutAboutToBeChanged);
     QSignalSpy counts(object.get(), SIGNAL(countChanged()));

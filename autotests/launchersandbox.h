@@ -56,6 +56,18 @@ private:
     QString markerRecord() const;
 };
 
+/// Waits until the ApplicationsModel @p model has read KService (status Ready); false after @p timeoutMs.
+inline bool waitUntilReady(QObject *model, int timeoutMs = 30000)
+{
+    // Reading any property starts the model's first reading.
+    return model
+        && QTest::qWaitFor(
+               [model] {
+                   return model->property("status").toInt() == 1;
+               },
+               timeoutMs);
+}
+
 /**
  * Like SANDBOXED_TEST_MAIN, with a LauncherSandbox. With LAUNCHER_TEST_GUI_HOST=1 in the
  * environment the host is a QGuiApplication, as a plain QML host is: no widget may appear.

@@ -41,7 +41,7 @@ bool parseUrl(const QVariant &value, QUrl *url)
     }
     // The application receives the path as given: "/a/../b" would name another file than it shows.
     const QString path = url->toLocalFile();
-    if (path.isEmpty() || path.contains(QChar(0))) {
+    if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
         return false;
     }
     const QString clean = QDir::cleanPath(path);

@@ -45,9 +45,6 @@ public:
     /// The collator that orders names: the locale's rules, natural numbers, case ignored.
     static QCollator nameCollator();
 
-    /// Reads the menu groups of the entries (what read() does with @p withMenu).
-    void readMenu();
-
     bool hasMenu() const;
     const ApplicationEntryList &entries() const;
     /// The top-level groups of the menu that hold at least one entry, in the menu's order.
@@ -58,6 +55,8 @@ public:
     int serviceCount() const;
 
 private:
+    void readMenu();
+
     ApplicationEntryList m_entries;
     int m_serviceCount = 0;
     bool m_hasMenu = false;

@@ -58,7 +58,7 @@ bool ApplicationLauncher::launch(const KService::Ptr &service, const QString &de
     if (!desktopAction.isEmpty()) {
         const QList<KServiceAction> actions = service->actions();
         const auto it = std::find_if(actions.cbegin(), actions.cend(), [&desktopAction](const KServiceAction &candidate) {
-            return candidate.name() == desktopAction && !candidate.isSeparator();
+            return candidate.name() == desktopAction && !candidate.isSeparator() && !candidate.noDisplay();
         });
         if (it == actions.cend()) {
             return false;

@@ -31,7 +31,7 @@ public:
     /**
      * Starts @p service, or its desktop action @p desktopAction when that is not empty, with
      * @p urls for its field codes. finished() follows once, from the event loop. Answers false,
-     * starting nothing, when the service has no such action.
+     * starting nothing, when the service has no such action to show (hidden ones included).
      */
     bool launch(const KService::Ptr &service, const QString &desktopAction, const QList<QUrl> &urls);
 

@@ -61,6 +61,12 @@ int ApplicationsModel::count() const
     return m_count;
 }
 
+ApplicationsModel::Status ApplicationsModel::status() const
+{
+    ensureLoaded();
+    return m_status;
+}
+
 QString ApplicationsModel::category() const
 {
     return m_category;
@@ -73,7 +79,7 @@ void ApplicationsModel::setCategory(const QString &category)
     }
     m_category = category;
     if (m_loaded) {
-        ensureMenu();
+        requestMenu();
         applyRows(shownEntries());
         updateCount();
     }
@@ -83,7 +89,7 @@ void ApplicationsModel::setCategory(const QString &category)
 QVariantList ApplicationsModel::categories() const
 {
     ensureLoaded();
-    ensureMenu();
+    requestMenu();
     QVariantList list;
     const QVector<MenuCategory> &categories = m_catalog.categories();
     list.reserve(categories.size());
@@ -247,23 +253,17 @@ void ApplicationsModel::load()
     m_wantsMenu = m_wantsMenu || !m_category.isEmpty();
     m_refresher = new CatalogRefresher(this);
     connect(m_refresher, &CatalogRefresher::catalogRead, this, &ApplicationsModel::applyCatalog);
-    // Watching starts first, so that nothing changing during the reading goes unseen.
-    m_refresher->start(ApplicationCatalog());
-    m_catalog = ApplicationCatalog::read(m_wantsMenu);
     m_refresher->setWithMenu(m_wantsMenu);
-    m_refresher->setCurrent(m_catalog);
-    m_rows = shownEntries();
-    m_count = m_rows.size();
+    m_refresher->start();
 }
 
-void ApplicationsModel::ensureMenu() const
+void ApplicationsModel::requestMenu() const
 {
-    if (m_catalog.hasMenu()) {
+    if (m_wantsMenu) {
         return;
     }
     auto *self = const_cast<ApplicationsModel *>(this);
     self->m_wantsMenu = true;
-    self->m_catalog.readMenu();
     if (m_refresher) {
         m_refresher->setWithMenu(true);
     }
@@ -273,15 +273,15 @@ void ApplicationsModel::applyCatalog(const ApplicationCatalog &catalog)
 {
     const QVector<MenuCategory> oldCategories = m_catalog.categories();
     m_catalog = catalog;
-    if (m_wantsMenu && !m_catalog.hasMenu()) {
-        // Asked for while this reading ran without it.
-        m_catalog.readMenu();
-    }
     m_refresher->setCurrent(m_catalog);
     applyRows(shownEntries());
     updateCount();
     if (m_catalog.categories() != oldCategories) {
         Q_EMIT categoriesChanged();
+    }
+    if (m_status != Ready) {
+        m_status = Ready;
+        Q_EMIT statusChanged();
     }
 }
 

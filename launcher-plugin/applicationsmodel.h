@@ -22,12 +22,14 @@ class CatalogRefresher;
  * instead of all applications (category, categories).
  *
  * KService is read on first use (the first rowCount(), count, get()...), not when the model
- * is made.
+ * is made, and off the GUI thread: the rows arrive as one insert, and status turns from
+ * Loading to Ready.
  */
 class ApplicationsModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(bool showErrorDialogs READ showErrorDialogs WRITE setShowErrorDialogs NOTIFY showErrorDialogsChanged)
@@ -45,17 +47,26 @@ public:
         DesktopEntryNameRole,
     };
 
+    enum Status {
+        Loading,
+        Ready,
+    };
+    Q_ENUM(Status)
+
     explicit ApplicationsModel(QObject *parent = nullptr);
     ~ApplicationsModel() override;
 
     int count() const;
+    /// Loading until the first reading of KService has arrived, Ready from then on.
+    Status status() const;
 
     /// The id of the menu category shown ("Development/"); empty for all applications.
     QString category() const;
     void setCategory(const QString &category);
 
     /// The menu's top-level categories that hold an application, in the menu's order, each a
-    /// map with "id", "name" and, when set, "icon" and "comment".
+    /// map with "id", "name" and, when set, "icon" and "comment". Read when first asked for:
+    /// empty until then, with categoriesChanged() when they arrive.
     QVariantList categories() const;
 
     bool showErrorDialogs() const;
@@ -85,6 +96,7 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void statusChanged();
     void categoryChanged();
     void categoriesChanged();
     void showErrorDialogsChanged();
@@ -97,7 +109,7 @@ Q_SIGNALS:
 private:
     void ensureLoaded() const;
     void load();
-    void ensureMenu() const;
+    void requestMenu() const;
     void applyCatalog(const ApplicationCatalog &catalog);
     void applyRows(const ApplicationEntryList &target);
     ApplicationEntryList shownEntries() const;
@@ -105,6 +117,7 @@ private:
 
     bool m_loaded = false;
     bool m_wantsMenu = false;
+    Status m_status = Loading;
     ApplicationCatalog m_catalog;
     ApplicationEntryList m_rows;
     QString m_category;

@@ -3,11 +3,11 @@
 
 #include "catalogrefresher.h"
 
-#include "folderwatcher.h"
-
 #include <KSycoca>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -19,6 +19,7 @@ namespace
 // this long, and at the latest this long after it began.
 constexpr int quietMs = 250;
 constexpr int longestWaitMs = 1500;
+constexpr int builderTimeoutMs = 120000;
 
 struct Reading {
     ApplicationCatalog catalog;
@@ -51,7 +52,10 @@ CatalogRefresher::CatalogRefresher(QObject *parent)
     m_quietTimer.setSingleShot(true);
     m_quietTimer.setInterval(quietMs);
     connect(&m_quietTimer, &QTimer::timeout, this, &CatalogRefresher::refresh);
-    connect(m_watcher, &FolderWatcher::changed, this, &CatalogRefresher::scheduleRefresh);
+    connect(m_watcher, &FolderWatcher::changed, this, [this] {
+        m_rebuild = true;
+        scheduleRefresh();
+    });
 }
 
 CatalogRefresher::~CatalogRefresher() = default;
@@ -70,22 +74,28 @@ QStringList CatalogRefresher::watchedRoots()
     return roots;
 }
 
-void CatalogRefresher::start(const ApplicationCatalog &current)
+void CatalogRefresher::start()
 {
-    m_current = current.entries();
-    m_watcher->setWatches(FolderWatcher::collect(watchedRoots()));
+    // Watching starts first, so that nothing changing during the first reading goes unseen.
+    m_watches = FolderWatcher::collect(watchedRoots());
+    m_watcher->setWatches(m_watches);
     // A desktop session's daemon rebuilds the database after changes of its own finding.
     connect(KSycoca::self(), qOverload<>(&KSycoca::databaseChanged), this, &CatalogRefresher::scheduleRefresh, Qt::UniqueConnection);
+    refresh();
 }
 
 void CatalogRefresher::setWithMenu(bool withMenu)
 {
     m_withMenu = withMenu;
+    if (withMenu && !m_hasMenu) {
+        scheduleRefresh();
+    }
 }
 
 void CatalogRefresher::setCurrent(const ApplicationCatalog &current)
 {
     m_current = current.entries();
+    m_hasMenu = current.hasMenu();
 }
 
 void CatalogRefresher::scheduleRefresh()
@@ -107,17 +117,94 @@ void CatalogRefresher::scheduleRefresh()
 
 void CatalogRefresher::refresh()
 {
+    if (m_running) {
+        m_pending = true;
+        return;
+    }
     m_running = true;
     m_pending = false;
+    // After a change someone else's builder saw to, the database is up to date already.
+    const bool rebuild = m_rebuild || databaseLooksStale();
+    m_rebuild = false;
+    if (rebuild && startBuilder()) {
+        return;
+    }
+    readCatalog();
+}
+
+bool CatalogRefresher::databaseLooksStale() const
+{
+    const QFileInfo database(KSycoca::absoluteFilePath());
+    if (!database.exists()) {
+        return true;
+    }
+    const QDateTime built = database.lastModified();
+    for (const FolderWatcher::Watch &watch : m_watches) {
+        if (QFileInfo(watch.path).lastModified() > built) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// KService's own check of its database compares the times of the folders it read, not those of
+// their subfolders, nor of a folder that was missing then, nor of a file rewritten in place:
+// its builder, which a desktop session's daemon runs on every change, reads them all. It runs
+// as a process of its own, watched from the event loop; without it KService's check is all
+// there is.
+bool CatalogRefresher::startBuilder()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("kbuildsycoca%1").arg(QT_VERSION_MAJOR));
+    if (program.isEmpty()) {
+        return false;
+    }
+    // Not a child of this object: should the model go first, the builder still finishes on
+    // its own, and nothing waits for it or kills it on the way out.
+    auto *builder = new QProcess;
+    builder->setProgram(program);
+    builder->setStandardOutputFile(QProcess::nullDevice());
+    builder->setStandardErrorFile(QProcess::nullDevice());
+    connect(builder, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), builder, &QObject::deleteLater);
+    connect(builder, &QProcess::errorOccurred, builder, [builder](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            builder->deleteLater();
+        }
+    });
+    // Once, whether it finished, crashed or never started.
+    const auto done = [this, ended = std::make_shared<bool>(false)] {
+        if (*ended) {
+            return;
+        }
+        *ended = true;
+        readCatalog();
+    };
+    connect(builder, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, done);
+    connect(builder, &QProcess::errorOccurred, this, [done](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            done();
+        }
+    });
+    QTimer::singleShot(builderTimeoutMs, builder, [builder] {
+        if (builder->processId() > 0) {
+            builder->kill();
+        }
+    });
+    builder->start();
+    return true;
+}
+
+void CatalogRefresher::readCatalog()
+{
     auto reading = std::make_shared<Reading>();
     const bool withMenu = m_withMenu;
     const ApplicationEntryList current = m_current;
     const QStringList roots = watchedRoots();
 
     QThread *thread = QThread::create([reading, withMenu, current, roots] {
-        // This thread's own database instance: it needs no watcher of its own.
-        KSycoca::disableAutoRebuild();
         reading->watches = FolderWatcher::collect(roots);
+        // This thread's own database instance, opened after the builder ran; it needs no
+        // watcher of its own.
+        KSycoca::disableAutoRebuild();
         KSycoca::self()->ensureCacheValid();
         reading->catalog = ApplicationCatalog::read(withMenu, current);
         reading->believable = !lostEverything(reading->catalog, current);
@@ -125,12 +212,13 @@ void CatalogRefresher::refresh()
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, reading] {
         m_running = false;
+        m_watches = reading->watches;
         // A folder that appeared may have been filled before its watch existed: look once more.
-        const bool newFolders = m_watcher->setWatches(reading->watches);
+        const bool newFolders = m_watcher->setWatches(m_watches);
         if (reading->believable) {
             Q_EMIT catalogRead(reading->catalog);
         }
-        if (m_pending || newFolders) {
+        if (m_pending || newFolders || (m_withMenu && !m_hasMenu)) {
             m_pending = false;
             scheduleRefresh();
         }

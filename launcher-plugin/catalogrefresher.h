@@ -4,21 +4,22 @@
 #pragma once
 
 #include "applicationcatalog.h"
+#include "folderwatcher.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
-class FolderWatcher;
-
 /**
- * Keeps an application catalog up to date where no desktop daemon rebuilds KService's
- * database: watches the folders of applications, menus and menu groups, and after a burst of
- * changes has settled lets KService bring its database up to date and reads the catalog again.
+ * Reads the application catalog and keeps it up to date, also where no desktop daemon
+ * rebuilds KService's database: watches the folders of applications, menus and menu groups,
+ * and after a burst of changes has settled runs KService's database builder, as such a
+ * daemon does, then reads the catalog again.
  *
- * The rebuild and the reading run on a worker thread: the 10,000 files of a large install
- * take KService seconds, during which the GUI thread goes on. A database that another
- * process rebuilt (a desktop session's daemon) is read again as well.
+ * The host process never builds the database itself, and the GUI thread never reads it:
+ * KService takes seconds over 10,000 new files, and a single file with a 100,000-entry
+ * Keywords list makes KDE Frameworks 5 reserve some 90 GB while reading it. The builder is a
+ * process of its own; each reading runs on a worker thread with its own database instance.
  */
 class CatalogRefresher : public QObject
 {
@@ -31,11 +32,11 @@ public:
     /// The folders KService reads applications and their menu from.
     static QStringList watchedRoots();
 
-    /// Starts watching; @p current is the catalog just read, whose unchanged entries later readings keep.
-    void start(const ApplicationCatalog &current);
-    /// Whether later readings include the menu.
+    /// Starts watching and takes the first reading.
+    void start();
+    /// Whether readings include the menu; asking for it takes a reading that has it.
     void setWithMenu(bool withMenu);
-    /// The catalog now in use, after the owner took a reading.
+    /// The catalog now in use, whose unchanged entries later readings keep.
     void setCurrent(const ApplicationCatalog &current);
 
 Q_SIGNALS:
@@ -45,12 +46,18 @@ Q_SIGNALS:
 private:
     void scheduleRefresh();
     void refresh();
+    bool databaseLooksStale() const;
+    bool startBuilder();
+    void readCatalog();
 
     FolderWatcher *m_watcher;
+    QVector<FolderWatcher::Watch> m_watches;
     QTimer m_quietTimer;
     QElapsedTimer m_firstChange;
     ApplicationEntryList m_current;
     bool m_withMenu = false;
+    bool m_hasMenu = false;
+    bool m_rebuild = false;
     bool m_running = false;
     bool m_pending = false;
 };
