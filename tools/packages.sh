@@ -9,9 +9,10 @@ build_packages=(
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
     libkf5kio-dev libkf5service-dev
 )
-# KIO's file and trash workers, SVG icons, real icon themes and the QML modules the demo uses.
+# KIO's file and trash workers, KService's database builder, SVG icons, real icon themes and
+# the QML modules the demo uses.
 run_packages=(
-    kio libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
+    kio libkf5service-bin libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
 )
