@@ -301,6 +301,23 @@ ApplicationEntryList ApplicationsModel::shownEntries() const
 
 void ApplicationsModel::applyRows(const ApplicationEntryList &target)
 {
+    // A reading that changed nothing shares every entry; the first one is one insert.
+    if (target == m_rows) {
+        return;
+    }
+    if (m_rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), 0, target.size() - 1);
+        m_rows = target;
+        endInsertRows();
+        return;
+    }
+    if (target.isEmpty()) {
+        beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
+        m_rows.clear();
+        endRemoveRows();
+        return;
+    }
+
     // Entries that did not change are shared with the new reading: a row changed exactly when
     // its entry is another one.
     QHash<QString, ApplicationEntryPtr> targetById;

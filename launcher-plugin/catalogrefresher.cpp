@@ -6,12 +6,22 @@
 #include <KSycoca>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace
 {
@@ -22,10 +32,68 @@ constexpr int longestWaitMs = 1500;
 constexpr int builderTimeoutMs = 120000;
 
 struct Reading {
-    ApplicationCatalog catalog;
+    QDateTime started;
     QVector<FolderWatcher::Watch> watches;
+    QDateTime database;
+    ApplicationCatalog catalog;
     bool believable = true;
 };
+
+QDateTime databaseTime()
+{
+    return QFileInfo(KSycoca::absoluteFilePath()).lastModified();
+}
+
+bool databaseLooksStale(const QVector<FolderWatcher::Watch> &watches)
+{
+    const QDateTime built = databaseTime();
+    if (!built.isValid()) {
+        return true;
+    }
+    return std::any_of(watches.cbegin(), watches.cend(), [&built](const FolderWatcher::Watch &watch) {
+        return QFileInfo(watch.path).lastModified() > built;
+    });
+}
+
+// KService's own check of its database compares the times of the folders it read, not those of
+// their subfolders, nor of a folder that was missing then, nor of a file rewritten in place:
+// its builder, which a desktop session's daemon runs on every change, reads them all. It is a
+// process of its own, waited for here on the worker thread; without it KService's check is all
+// there is. posix_spawn, not fork: the host may be large, and no handler of Qt's reaps it.
+void runDatabaseBuilder()
+{
+    const QByteArray program = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("kbuildsycoca%1").arg(QT_VERSION_MAJOR)));
+    if (program.isEmpty()) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0 || pid <= 0) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int status = 0;
+        const pid_t waited = waitpid(pid, &status, WNOHANG);
+        if (waited == pid || (waited < 0 && errno != EINTR)) {
+            return;
+        }
+        if (clock.elapsed() > builderTimeoutMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        QThread::msleep(5);
+    }
+}
 
 // KService 6 (seen with 6.13) reads a database of more than about 8,000 applications as
 // corrupt and then lists none at all. A reading that lost every application while the files
@@ -76,11 +144,8 @@ QStringList CatalogRefresher::watchedRoots()
 
 void CatalogRefresher::start()
 {
-    // Watching starts first, so that nothing changing during the first reading goes unseen.
-    m_watches = FolderWatcher::collect(watchedRoots());
-    m_watcher->setWatches(m_watches);
     // A desktop session's daemon rebuilds the database after changes of its own finding.
-    connect(KSycoca::self(), qOverload<>(&KSycoca::databaseChanged), this, &CatalogRefresher::scheduleRefresh, Qt::UniqueConnection);
+    connect(KSycoca::self(), qOverload<>(&KSycoca::databaseChanged), this, &CatalogRefresher::databaseChanged, Qt::UniqueConnection);
     refresh();
 }
 
@@ -115,6 +180,15 @@ void CatalogRefresher::scheduleRefresh()
     }
 }
 
+void CatalogRefresher::databaseChanged()
+{
+    // The database that the last reading used, which its own builder wrote, is no news.
+    if (databaseTime() == m_databaseRead) {
+        return;
+    }
+    scheduleRefresh();
+}
+
 void CatalogRefresher::refresh()
 {
     if (m_running) {
@@ -123,102 +197,48 @@ void CatalogRefresher::refresh()
     }
     m_running = true;
     m_pending = false;
-    // After a change someone else's builder saw to, the database is up to date already.
-    const bool rebuild = m_rebuild || databaseLooksStale();
+    // After a change that a desktop daemon saw to, the database is up to date already.
+    const bool rebuild = m_rebuild;
     m_rebuild = false;
-    if (rebuild && startBuilder()) {
-        return;
-    }
-    readCatalog();
-}
-
-bool CatalogRefresher::databaseLooksStale() const
-{
-    const QFileInfo database(KSycoca::absoluteFilePath());
-    if (!database.exists()) {
-        return true;
-    }
-    const QDateTime built = database.lastModified();
-    for (const FolderWatcher::Watch &watch : m_watches) {
-        if (QFileInfo(watch.path).lastModified() > built) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// KService's own check of its database compares the times of the folders it read, not those of
-// their subfolders, nor of a folder that was missing then, nor of a file rewritten in place:
-// its builder, which a desktop session's daemon runs on every change, reads them all. It runs
-// as a process of its own, watched from the event loop; without it KService's check is all
-// there is.
-bool CatalogRefresher::startBuilder()
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("kbuildsycoca%1").arg(QT_VERSION_MAJOR));
-    if (program.isEmpty()) {
-        return false;
-    }
-    // Not a child of this object: should the model go first, the builder still finishes on
-    // its own, and nothing waits for it or kills it on the way out.
-    auto *builder = new QProcess;
-    builder->setProgram(program);
-    builder->setStandardOutputFile(QProcess::nullDevice());
-    builder->setStandardErrorFile(QProcess::nullDevice());
-    connect(builder, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), builder, &QObject::deleteLater);
-    connect(builder, &QProcess::errorOccurred, builder, [builder](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            builder->deleteLater();
-        }
-    });
-    // Once, whether it finished, crashed or never started.
-    const auto done = [this, ended = std::make_shared<bool>(false)] {
-        if (*ended) {
-            return;
-        }
-        *ended = true;
-        readCatalog();
-    };
-    connect(builder, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, done);
-    connect(builder, &QProcess::errorOccurred, this, [done](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            done();
-        }
-    });
-    QTimer::singleShot(builderTimeoutMs, builder, [builder] {
-        if (builder->processId() > 0) {
-            builder->kill();
-        }
-    });
-    builder->start();
-    return true;
-}
-
-void CatalogRefresher::readCatalog()
-{
     auto reading = std::make_shared<Reading>();
     const bool withMenu = m_withMenu;
     const ApplicationEntryList current = m_current;
     const QStringList roots = watchedRoots();
 
-    QThread *thread = QThread::create([reading, withMenu, current, roots] {
+    QThread *thread = QThread::create([reading, rebuild, withMenu, current, roots] {
+        reading->started = QDateTime::currentDateTime();
         reading->watches = FolderWatcher::collect(roots);
+        if (rebuild || databaseLooksStale(reading->watches)) {
+            runDatabaseBuilder();
+        }
         // This thread's own database instance, opened after the builder ran; it needs no
         // watcher of its own.
         KSycoca::disableAutoRebuild();
         KSycoca::self()->ensureCacheValid();
+        reading->database = databaseTime();
         reading->catalog = ApplicationCatalog::read(withMenu, current);
         reading->believable = !lostEverything(reading->catalog, current);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, reading] {
         m_running = false;
-        m_watches = reading->watches;
-        // A folder that appeared may have been filled before its watch existed: look once more.
-        const bool newFolders = m_watcher->setWatches(m_watches);
+        m_databaseRead = reading->database;
+        // A folder that appeared may have been filled before its watch existed, and anything
+        // may have changed while the folders had no watch yet: look once more.
+        const bool newFolders = m_watcher->setWatches(reading->watches);
+        const QDateTime now = QDateTime::currentDateTime();
+        const bool changedMeanwhile = std::any_of(reading->watches.cbegin(), reading->watches.cend(), [&reading, &now](const FolderWatcher::Watch &watch) {
+            // A time in the future is a clock's mistake, not a change.
+            const QDateTime modified = QFileInfo(watch.path).lastModified();
+            return modified >= reading->started && modified <= now;
+        });
+        if (newFolders || changedMeanwhile) {
+            m_rebuild = true;
+        }
         if (reading->believable) {
             Q_EMIT catalogRead(reading->catalog);
         }
-        if (m_pending || newFolders || (m_withMenu && !m_hasMenu)) {
+        if (m_pending || newFolders || changedMeanwhile || (m_withMenu && !m_hasMenu)) {
             m_pending = false;
             scheduleRefresh();
         }

@@ -6,6 +6,7 @@
 #include "applicationcatalog.h"
 #include "folderwatcher.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -18,8 +19,10 @@
  *
  * The host process never builds the database itself, and the GUI thread never reads it:
  * KService takes seconds over 10,000 new files, and a single file with a 100,000-entry
- * Keywords list makes KDE Frameworks 5 reserve some 90 GB while reading it. The builder is a
- * process of its own; each reading runs on a worker thread with its own database instance.
+ * Keywords list makes KDE Frameworks 5 reserve some 90 GB while reading it. Each refresh runs
+ * on a worker thread with a database instance of its own: it collects the folders to watch,
+ * runs the builder (a process of its own) when something changed or the database looks older
+ * than the folders, and reads the catalog.
  */
 class CatalogRefresher : public QObject
 {
@@ -45,16 +48,14 @@ Q_SIGNALS:
 
 private:
     void scheduleRefresh();
+    void databaseChanged();
     void refresh();
-    bool databaseLooksStale() const;
-    bool startBuilder();
-    void readCatalog();
 
     FolderWatcher *m_watcher;
-    QVector<FolderWatcher::Watch> m_watches;
     QTimer m_quietTimer;
     QElapsedTimer m_firstChange;
     ApplicationEntryList m_current;
+    QDateTime m_databaseRead;
     bool m_withMenu = false;
     bool m_hasMenu = false;
     bool m_rebuild = false;
