@@ -15,11 +15,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +100,40 @@ KService::List bareList()
     return services;
 }
 
+// Runs the event loop until @p model holds @p rows rows, woken by the model's own signals only:
+// a polling timer would add its own work to what is measured.
+bool waitForRows(QAbstractItemModel *model, int rows)
+{
+    if (model->rowCount() == rows) {
+        return true;
+    }
+    QEventLoop loop;
+    const auto check = [&] {
+        if (model->rowCount() == rows) {
+            loop.quit();
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, check);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &loop, check);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &loop, check);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return model->rowCount() == rows;
+}
+
+// KService checks its folders at most every 1.5 s, and a model is seldom built twice within
+// that: each timed build starts outside that window, as the first of the two did.
+void leaveKServiceCheckWindow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    BenchSupport::waitUntil(
+        [&clock] {
+            return clock.elapsed() > 1600;
+        },
+        2000);
+}
+
 // Creates a model from @p qml and waits until it holds @p rows rows: nanoseconds, or -1.
 qint64 timeModel(QQmlEngine &engine, const QByteArray &qml, int rows, std::unique_ptr<QObject> *keep, QString *error)
 {
@@ -108,11 +144,7 @@ qint64 timeModel(QQmlEngine &engine, const QByteArray &qml, int rows, std::uniqu
     if (!model) {
         return notInstalled;
     }
-    const bool done = BenchSupport::waitUntil(
-        [model, rows] {
-            return model->rowCount() == rows;
-        },
-        timeoutMs);
+    const bool done = waitForRows(model, rows);
     const qint64 elapsed = timer.nsecsElapsed();
     if (keep) {
         *keep = std::move(object);
@@ -365,6 +397,7 @@ QString ApplicationsBenchmark::runChild(const QString &kind, const QString &fold
             std::fprintf(stderr, "%s\n", qPrintable(error.trimmed()));
             return QString::number(notInstalled);
         }
+        leaveKServiceCheckWindow();
         const qint64 elapsed = timeModel(engine, qml, applicationCount, nullptr, &error);
         return warmUp < 0 || elapsed < 0 ? QString() : QString::number(elapsed);
     }
@@ -372,6 +405,7 @@ QString ApplicationsBenchmark::runChild(const QString &kind, const QString &fold
         if (bareList().size() != applicationCount) {
             return QString();
         }
+        leaveKServiceCheckWindow();
         QElapsedTimer timer;
         timer.start();
         const KService::List services = bareList();
@@ -399,11 +433,7 @@ QString ApplicationsBenchmark::runChild(const QString &kind, const QString &fold
         if (!writeFile(path, desktopFile(applicationCount))) {
             return QString();
         }
-        const bool shown = BenchSupport::waitUntil(
-            [model] {
-                return model->rowCount() == applicationCount + 1;
-            },
-            timeoutMs);
+        const bool shown = waitForRows(model, applicationCount + 1);
         const qint64 elapsed = latency.nsecsElapsed();
         const qint64 cpu = threadCpuNs() - cpuBefore;
         QFile::remove(path);

@@ -319,21 +319,35 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     }
 
     // Entries that did not change are shared with the new reading: a row changed exactly when
-    // its entry is another one.
-    QHash<QString, ApplicationEntryPtr> targetById;
-    targetById.reserve(target.size());
+    // its entry is another one. Only the few entries that are not shared are looked up by id.
+    QSet<const ApplicationEntry *> inTarget;
+    inTarget.reserve(target.size());
     for (const ApplicationEntryPtr &entry : target) {
-        targetById.insert(entry->storageId, entry);
+        inTarget.insert(entry.data());
     }
+    QSet<const ApplicationEntry *> inRows;
+    inRows.reserve(m_rows.size());
+    for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
+        inRows.insert(entry.data());
+    }
+    QHash<QString, ApplicationEntryPtr> freshById;
+    for (const ApplicationEntryPtr &entry : target) {
+        if (!inRows.contains(entry.data())) {
+            freshById.insert(entry->storageId, entry);
+        }
+    }
+    const auto goes = [&](const ApplicationEntryPtr &entry) {
+        return !inTarget.contains(entry.data()) && !freshById.contains(entry->storageId);
+    };
 
     // Rows that go, in runs, last first.
     for (int last = m_rows.size() - 1; last >= 0;) {
-        if (targetById.contains(m_rows.at(last)->storageId)) {
+        if (!goes(m_rows.at(last))) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && !targetById.contains(m_rows.at(first - 1)->storageId)) {
+        while (first > 0 && goes(m_rows.at(first - 1))) {
             --first;
         }
         beginRemoveRows(QModelIndex(), first, last);
@@ -346,7 +360,7 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     // view keeps them (and its current item) while they move.
     QVector<const ApplicationEntry *> changed;
     for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
-        if (targetById.value(entry->storageId) != entry) {
+        if (!inTarget.contains(entry.data())) {
             changed.append(entry.data());
         }
     }
@@ -355,7 +369,7 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
             return entry.data() == old;
         });
         const int from = int(found - m_rows.cbegin());
-        const ApplicationEntryPtr next = targetById.value(old->storageId);
+        const ApplicationEntryPtr next = freshById.value(old->storageId);
         const int to = sortedPosition(m_rows, from, *next);
         if (to != from) {
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
@@ -369,11 +383,14 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
 
     // New rows, in runs. The rows left are in the target's order; should they not be (a
     // locale changed between two readings), a row out of place is moved where it belongs.
-    QSet<const ApplicationEntry *> present;
-    present.reserve(m_rows.size());
-    for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
-        present.insert(entry.data());
+    // The rows now hold the shared entries and the changed ones' new entries.
+    QSet<const ApplicationEntry *> replacements;
+    for (const ApplicationEntry *old : std::as_const(changed)) {
+        replacements.insert(freshById.value(old->storageId).data());
     }
+    const auto present = [&](const ApplicationEntryPtr &entry) {
+        return inRows.contains(entry.data()) || replacements.contains(entry.data());
+    };
     int row = 0;
     for (int t = 0; t < target.size();) {
         const ApplicationEntryPtr &wanted = target.at(t);
@@ -382,7 +399,7 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
             ++t;
             continue;
         }
-        if (present.contains(wanted.data())) {
+        if (present(wanted)) {
             const auto found = std::find(m_rows.cbegin() + row, m_rows.cend(), wanted);
             const int from = int(found - m_rows.cbegin());
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), row);
@@ -393,7 +410,7 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
             continue;
         }
         int end = t + 1;
-        while (end < target.size() && !present.contains(target.at(end).data())) {
+        while (end < target.size() && !present(target.at(end))) {
             ++end;
         }
         beginInsertRows(QModelIndex(), row, row + end - t - 1);
