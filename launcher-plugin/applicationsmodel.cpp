@@ -358,18 +358,22 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
 
     // Rows that changed: updated in place, or moved to where their new name sorts, so that a
     // view keeps them (and its current item) while they move.
-    QVector<const ApplicationEntry *> changed;
+    // Each changed row's entry is released when its new one takes its place: only its address
+    // is used from there on.
+    QVector<QPair<const ApplicationEntry *, ApplicationEntryPtr>> changed;
+    QSet<const ApplicationEntry *> replacements;
     for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
         if (!inTarget.contains(entry.data())) {
-            changed.append(entry.data());
+            const ApplicationEntryPtr next = freshById.value(entry->storageId);
+            changed.append({entry.data(), next});
+            replacements.insert(next.data());
         }
     }
-    for (const ApplicationEntry *old : std::as_const(changed)) {
-        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [old](const ApplicationEntryPtr &entry) {
+    for (const auto &[old, next] : std::as_const(changed)) {
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [old = old](const ApplicationEntryPtr &entry) {
             return entry.data() == old;
         });
         const int from = int(found - m_rows.cbegin());
-        const ApplicationEntryPtr next = freshById.value(old->storageId);
         const int to = sortedPosition(m_rows, from, *next);
         if (to != from) {
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
@@ -384,10 +388,6 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     // New rows, in runs. The rows left are in the target's order; should they not be (a
     // locale changed between two readings), a row out of place is moved where it belongs.
     // The rows now hold the shared entries and the changed ones' new entries.
-    QSet<const ApplicationEntry *> replacements;
-    for (const ApplicationEntry *old : std::as_const(changed)) {
-        replacements.insert(freshById.value(old->storageId).data());
-    }
     const auto present = [&](const ApplicationEntryPtr &entry) {
         return inRows.contains(entry.data()) || replacements.contains(entry.data());
     };
