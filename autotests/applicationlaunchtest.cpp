@@ -147,13 +147,14 @@ void ApplicationLaunchTest::initTestCase()
     QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("launch-terminal.desktop"), "Name=Launch Terminal\nTerminal=true\n" + exec("--in-terminal")));
     QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("launch-missing.desktop"), "Name=Launch Missing\nExec=/nonexistent/fenndorival-program --x\n"));
     // D-Bus activation names the application after its file: one that is a bus name, one
-    // whose bus name nobody provides, one that is no bus name at all.
+    // whose bus name nobody provides, one that is no bus name at all (though a valid object
+    // path: libdbus, not Qt, refuses it, by aborting the process).
     QVERIFY(LauncherSandbox::writeApplication(busApplication(),
                                               "Name=Launch D-Bus\nDBusActivatable=true\nActions=compose;\n" + exec("--not-through-dbus")
                                                   + "\n[Desktop Action compose]\nName=Compose\n" + exec("--compose-not-through-dbus")));
     QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("org.fenndorival.Unprovided.desktop"),
                                               "Name=Launch Unprovided\nDBusActivatable=true\n" + exec("--unprovided")));
-    QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("launch-no-bus-name.desktop"), "Name=Launch No Bus Name\nDBusActivatable=true\n" + exec("--x")));
+    QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("launchnobusname.desktop"), "Name=Launch No Bus Name\nDBusActivatable=true\n" + exec("--x")));
     // Hidden from menus, so not to be started through an argument either.
     QVERIFY(LauncherSandbox::writeApplication(QStringLiteral("launch-nodisplay.desktop"), "Name=Launch NoDisplay\nNoDisplay=true\n" + exec("--nodisplay")));
 
@@ -354,7 +355,7 @@ void ApplicationLaunchTest::failure_data()
     QTest::newRow("a program that is missing") << QStringLiteral("launch-missing.desktop") << QStringLiteral("/nonexistent/fenndorival-program");
     QTest::newRow("a bus name nobody provides") << QStringLiteral("org.fenndorival.Unprovided.desktop") << QStringLiteral("org.fenndorival.Unprovided");
     // libdbus aborts the process for such a name; the model refuses it first.
-    QTest::newRow("no bus name") << QStringLiteral("launch-no-bus-name.desktop") << QStringLiteral("is no D-Bus name");
+    QTest::newRow("no bus name") << QStringLiteral("launchnobusname.desktop") << QStringLiteral("is no D-Bus name");
 }
 
 void ApplicationLaunchTest::failure()
