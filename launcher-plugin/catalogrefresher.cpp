@@ -182,6 +182,11 @@ void CatalogRefresher::scheduleRefresh()
 
 void CatalogRefresher::databaseChanged()
 {
+    // While a reading runs, whether it saw this database is known when it ends.
+    if (m_running) {
+        m_databaseChangedMeanwhile = true;
+        return;
+    }
     // The database that the last reading used, which its own builder wrote, is no news.
     if (databaseTime() == m_databaseRead) {
         return;
@@ -223,6 +228,8 @@ void CatalogRefresher::refresh()
     connect(thread, &QThread::finished, this, [this, reading] {
         m_running = false;
         m_databaseRead = reading->database;
+        const bool newerDatabase = m_databaseChangedMeanwhile && databaseTime() != m_databaseRead;
+        m_databaseChangedMeanwhile = false;
         // A folder that appeared may have been filled before its watch existed, and anything
         // may have changed while the folders had no watch yet: look once more.
         const bool newFolders = m_watcher->setWatches(reading->watches);
@@ -238,7 +245,7 @@ void CatalogRefresher::refresh()
         if (reading->believable) {
             Q_EMIT catalogRead(reading->catalog);
         }
-        if (m_pending || newFolders || changedMeanwhile || (m_withMenu && !m_hasMenu)) {
+        if (m_pending || newFolders || changedMeanwhile || newerDatabase || (m_withMenu && !m_hasMenu)) {
             m_pending = false;
             scheduleRefresh();
         }

@@ -59,6 +59,7 @@ private:
     bool m_withMenu = false;
     bool m_hasMenu = false;
     bool m_rebuild = false;
+    bool m_databaseChangedMeanwhile = false;
     bool m_running = false;
     bool m_pending = false;
 };
