@@ -34,7 +34,6 @@ constexpr int builderTimeoutMs = 120000;
 struct Reading {
     QDateTime started;
     QVector<FolderWatcher::Watch> watches;
-    QDateTime database;
     ApplicationCatalog catalog;
     bool believable = true;
 };
@@ -144,8 +143,9 @@ QStringList CatalogRefresher::watchedRoots()
 
 void CatalogRefresher::start()
 {
-    // A desktop session's daemon rebuilds the database after changes of its own finding.
-    connect(KSycoca::self(), qOverload<>(&KSycoca::databaseChanged), this, &CatalogRefresher::databaseChanged, Qt::UniqueConnection);
+    // The GUI thread makes no KService database instance of its own, not even to hear of a
+    // desktop daemon's rebuilds: KService 6 checks its folders on the thread of an instance
+    // at every change, and the folder watch sees every change that matters here.
     refresh();
 }
 
@@ -180,20 +180,6 @@ void CatalogRefresher::scheduleRefresh()
     }
 }
 
-void CatalogRefresher::databaseChanged()
-{
-    // While a reading runs, whether it saw this database is known when it ends.
-    if (m_running) {
-        m_databaseChangedMeanwhile = true;
-        return;
-    }
-    // The database that the last reading used, which its own builder wrote, is no news.
-    if (databaseTime() == m_databaseRead) {
-        return;
-    }
-    scheduleRefresh();
-}
-
 void CatalogRefresher::refresh()
 {
     if (m_running) {
@@ -202,7 +188,7 @@ void CatalogRefresher::refresh()
     }
     m_running = true;
     m_pending = false;
-    // After a change that a desktop daemon saw to, the database is up to date already.
+    // Without a change seen, the builder runs only when the database looks older than the folders.
     const bool rebuild = m_rebuild;
     m_rebuild = false;
     auto reading = std::make_shared<Reading>();
@@ -220,16 +206,12 @@ void CatalogRefresher::refresh()
         // watcher of its own.
         KSycoca::disableAutoRebuild();
         KSycoca::self()->ensureCacheValid();
-        reading->database = databaseTime();
         reading->catalog = ApplicationCatalog::read(withMenu, current);
         reading->believable = !lostEverything(reading->catalog, current);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, reading] {
         m_running = false;
-        m_databaseRead = reading->database;
-        const bool newerDatabase = m_databaseChangedMeanwhile && databaseTime() != m_databaseRead;
-        m_databaseChangedMeanwhile = false;
         // A folder that appeared may have been filled before its watch existed, and anything
         // may have changed while the folders had no watch yet: look once more.
         const bool newFolders = m_watcher->setWatches(reading->watches);
@@ -245,7 +227,7 @@ void CatalogRefresher::refresh()
         if (reading->believable) {
             Q_EMIT catalogRead(reading->catalog);
         }
-        if (m_pending || newFolders || changedMeanwhile || newerDatabase || (m_withMenu && !m_hasMenu)) {
+        if (m_pending || newFolders || changedMeanwhile || (m_withMenu && !m_hasMenu)) {
             m_pending = false;
             scheduleRefresh();
         }

@@ -15,7 +15,8 @@
  * Reads the application catalog and keeps it up to date, also where no desktop daemon
  * rebuilds KService's database: watches the folders of applications, menus and menu groups,
  * and after a burst of changes has settled runs KService's database builder, as such a
- * daemon does, then reads the catalog again.
+ * daemon does, then reads the catalog again. (A daemon's own rebuild follows the same changes,
+ * which the watch sees too.)
  *
  * The host process never builds the database itself, and the GUI thread never reads it:
  * KService takes seconds over 10,000 new files, and a single file with a 100,000-entry
@@ -48,18 +49,15 @@ Q_SIGNALS:
 
 private:
     void scheduleRefresh();
-    void databaseChanged();
     void refresh();
 
     FolderWatcher *m_watcher;
     QTimer m_quietTimer;
     QElapsedTimer m_firstChange;
     ApplicationEntryList m_current;
-    QDateTime m_databaseRead;
     bool m_withMenu = false;
     bool m_hasMenu = false;
     bool m_rebuild = false;
-    bool m_databaseChangedMeanwhile = false;
     bool m_running = false;
     bool m_pending = false;
 };
