@@ -319,21 +319,32 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     }
 
     // Entries that did not change are shared with the new reading: a row changed exactly when
-    // its entry is another one. Only the few entries that are not shared are looked up by id.
+    // its entry is another one. The rows before the first difference and after the last one
+    // are left alone; only the few entries that are not shared are looked up by id.
+    const int shorter = int(std::min(m_rows.size(), target.size()));
+    int prefix = 0;
+    while (prefix < shorter && m_rows.at(prefix) == target.at(prefix)) {
+        ++prefix;
+    }
+    int suffix = 0;
+    while (suffix < shorter - prefix && m_rows.at(m_rows.size() - 1 - suffix) == target.at(target.size() - 1 - suffix)) {
+        ++suffix;
+    }
+    const int rowsEnd = int(m_rows.size()) - suffix;
+    const int targetEnd = int(target.size()) - suffix;
     QSet<const ApplicationEntry *> inTarget;
-    inTarget.reserve(target.size());
-    for (const ApplicationEntryPtr &entry : target) {
-        inTarget.insert(entry.data());
+    for (int t = prefix; t < targetEnd; ++t) {
+        inTarget.insert(target.at(t).data());
     }
     QSet<const ApplicationEntry *> inRows;
-    inRows.reserve(m_rows.size());
-    for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
-        inRows.insert(entry.data());
+    for (int row = prefix; row < rowsEnd; ++row) {
+        inRows.insert(m_rows.at(row).data());
     }
+    // The entries new to the rows: applications added, and the new entries of changed ones.
     QHash<QString, ApplicationEntryPtr> freshById;
-    for (const ApplicationEntryPtr &entry : target) {
-        if (!inRows.contains(entry.data())) {
-            freshById.insert(entry->storageId, entry);
+    for (int t = prefix; t < targetEnd; ++t) {
+        if (!inRows.contains(target.at(t).data())) {
+            freshById.insert(target.at(t)->storageId, target.at(t));
         }
     }
     const auto goes = [&](const ApplicationEntryPtr &entry) {
@@ -341,28 +352,30 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     };
 
     // Rows that go, in runs, last first.
-    for (int last = m_rows.size() - 1; last >= 0;) {
+    int removed = 0;
+    for (int last = rowsEnd - 1; last >= prefix;) {
         if (!goes(m_rows.at(last))) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && goes(m_rows.at(first - 1))) {
+        while (first > prefix && goes(m_rows.at(first - 1))) {
             --first;
         }
         beginRemoveRows(QModelIndex(), first, last);
         m_rows.remove(first, last - first + 1);
         endRemoveRows();
+        removed += last - first + 1;
         last = first - 1;
     }
 
     // Rows that changed: updated in place, or moved to where their new name sorts, so that a
-    // view keeps them (and its current item) while they move.
-    // Each changed row's entry is released when its new one takes its place: only its address
-    // is used from there on.
+    // view keeps them (and its current item) while they move. Each changed row's entry is
+    // released when its new one takes its place: only its address is used from there on.
     QVector<QPair<const ApplicationEntry *, ApplicationEntryPtr>> changed;
     QSet<const ApplicationEntry *> replacements;
-    for (const ApplicationEntryPtr &entry : std::as_const(m_rows)) {
+    for (int row = prefix; row < rowsEnd - removed; ++row) {
+        const ApplicationEntryPtr &entry = m_rows.at(row);
         if (!inTarget.contains(entry.data())) {
             const ApplicationEntryPtr next = freshById.value(entry->storageId);
             changed.append({entry.data(), next});
@@ -387,19 +400,18 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
 
     // New rows, in runs. The rows left are in the target's order; should they not be (a
     // locale changed between two readings), a row out of place is moved where it belongs.
-    // The rows now hold the shared entries and the changed ones' new entries.
-    const auto present = [&](const ApplicationEntryPtr &entry) {
-        return inRows.contains(entry.data()) || replacements.contains(entry.data());
+    const auto isNew = [&](const ApplicationEntryPtr &entry) {
+        return freshById.value(entry->storageId) == entry && !replacements.contains(entry.data());
     };
-    int row = 0;
-    for (int t = 0; t < target.size();) {
+    int row = prefix;
+    for (int t = prefix; t < target.size();) {
         const ApplicationEntryPtr &wanted = target.at(t);
         if (row < m_rows.size() && m_rows.at(row) == wanted) {
             ++row;
             ++t;
             continue;
         }
-        if (present(wanted)) {
+        if (!isNew(wanted)) {
             const auto found = std::find(m_rows.cbegin() + row, m_rows.cend(), wanted);
             const int from = int(found - m_rows.cbegin());
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), row);
@@ -410,7 +422,7 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
             continue;
         }
         int end = t + 1;
-        while (end < target.size() && !present(target.at(end))) {
+        while (end < target.size() && isNew(target.at(end))) {
             ++end;
         }
         beginInsertRows(QModelIndex(), row, row + end - t - 1);
