@@ -28,15 +28,7 @@ bool sameActions(const QList<KServiceAction> &left, const QList<KServiceAction> 
 ApplicationEntry::ApplicationEntry(const KService::Ptr &service, const QCollator &collator)
     : service(service)
     , storageId(service->storageId())
-    , desktopEntryName(service->desktopEntryName())
-    , entryPath(service->entryPath())
-    , name(service->name())
-    , genericName(service->genericName())
-    , comment(service->comment())
-    , icon(service->icon())
-    , keywords(service->keywords())
-    , categories(service->categories())
-    , m_sortKey(collator.sortKey(name))
+    , m_sortKey(collator.sortKey(service->name()))
 {
 }
 
@@ -65,7 +57,7 @@ int ApplicationEntry::compare(const ApplicationEntry &other) const
         return result;
     }
     // Names the collator finds equal ("Editor" and "editor") still need an order of their own.
-    result = name.compare(other.name);
+    result = service->name().compare(other.service->name());
     if (result != 0) {
         return result;
     }
@@ -74,13 +66,14 @@ int ApplicationEntry::compare(const ApplicationEntry &other) const
 
 bool ApplicationEntry::sameAs(const ApplicationEntry &other) const
 {
-    if (storageId != other.storageId || entryPath != other.entryPath || name != other.name || genericName != other.genericName || comment != other.comment
-        || icon != other.icon || desktopEntryName != other.desktopEntryName || keywords != other.keywords || categories != other.categories) {
+    const KService &a = *service;
+    const KService &b = *other.service;
+    if (storageId != other.storageId || a.entryPath() != b.entryPath() || a.name() != b.name() || a.genericName() != b.genericName()
+        || a.comment() != b.comment() || a.icon() != b.icon() || a.desktopEntryName() != b.desktopEntryName() || a.keywords() != b.keywords()
+        || a.categories() != b.categories()) {
         return false;
     }
     // What the rows do not show still decides how the application starts.
-    const KService &a = *service;
-    const KService &b = *other.service;
     return a.exec() == b.exec() && a.terminal() == b.terminal() && a.terminalOptions() == b.terminalOptions() && a.workingDirectory() == b.workingDirectory()
         && isDBusActivatable(a) == isDBusActivatable(b) && sameActions(a.actions(), b.actions());
 }

@@ -13,8 +13,8 @@
 class QCollator;
 
 /**
- * One application of the list: what its row shows and how it starts, read once from its
- * KService, and the key it sorts by.
+ * One application of the list: its KService, which holds what its row shows and how it
+ * starts, and the key it sorts by.
  *
  * Entries never change once made; a changed .desktop file gives a new entry. They are made on
  * a worker thread and read on the GUI thread, which shares them through ApplicationEntryPtr.
@@ -47,14 +47,6 @@ public:
 
     KService::Ptr service;
     QString storageId;
-    QString desktopEntryName;
-    QString entryPath;
-    QString name;
-    QString genericName;
-    QString comment;
-    QString icon;
-    QStringList keywords;
-    QStringList categories;
 
 private:
     QCollatorSortKey m_sortKey;

@@ -129,30 +129,33 @@ QVariant ApplicationsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     }
     const ApplicationEntry &entry = *m_rows.at(index.row());
+    const KService &service = *entry.service;
     switch (role) {
     case Qt::DisplayRole:
-        return entry.name;
+        return service.name();
     case Qt::DecorationRole:
         // The icon's name (or path) as the file gives it: QML hands it to the theme.
-        return entry.icon;
-    case DescriptionRole:
-        return entry.genericName.isEmpty() ? entry.comment : entry.genericName;
+        return service.icon();
+    case DescriptionRole: {
+        const QString genericName = service.genericName();
+        return genericName.isEmpty() ? service.comment() : genericName;
+    }
     case KeywordsRole:
-        return entry.keywords;
+        return service.keywords();
     case StorageIdRole:
         return entry.storageId;
     case GenericNameRole:
-        return entry.genericName;
+        return service.genericName();
     case CommentRole:
-        return entry.comment;
+        return service.comment();
     case CategoriesRole:
-        return entry.categories;
+        return service.categories();
     case UrlRole:
-        return QUrl::fromLocalFile(entry.entryPath);
+        return QUrl::fromLocalFile(service.entryPath());
     case ActionListRole:
-        return ApplicationActions::actionList(*entry.service);
+        return ApplicationActions::actionList(service);
     case DesktopEntryNameRole:
-        return entry.desktopEntryName;
+        return service.desktopEntryName();
     }
     return QVariant();
 }

@@ -103,7 +103,7 @@ bool lostEverything(const ApplicationCatalog &catalog, const ApplicationEntryLis
         return false;
     }
     for (const ApplicationEntryPtr &entry : current) {
-        if (QFileInfo::exists(entry->entryPath)) {
+        if (QFileInfo::exists(entry->service->entryPath())) {
             return true;
         }
     }
