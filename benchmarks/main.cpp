@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvanta developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "applicationsbenchmark.h"
 #include "benchreport.h"
 #include "benchsupport.h"
 #include "colorbenchmark.h"
@@ -48,6 +49,11 @@ int runChild(const QStringList &arguments, const QString &themeName)
         figure = ListingBenchmark::runChild(arguments.value(1), arguments.value(2));
     } else if (kind == QLatin1String("thumbnails")) {
         figure = ThumbnailBenchmark::runChild(arguments.mid(1));
+    } else if (kind == QLatin1String("applications")) {
+        // Answers a line of its own: one figure, or two for an update.
+        const QString line = ApplicationsBenchmark::runChild(arguments.value(1), arguments.value(2));
+        BenchSupport::printLine(line);
+        return line.isEmpty() ? 1 : 0;
     }
     BenchSupport::printLine(QString::number(figure));
     return figure < 0 ? 1 : 0;
@@ -65,10 +71,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("corvanta-bench"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
+    parser.setApplicationDescription(
+        QStringLiteral("Benchmarks of the org.corvanta, org.fenndorival and org.fenndorival.applications QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names, thumbnails), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names, thumbnails, applications), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -100,7 +107,8 @@ int main(int argc, char **argv)
                                                                   QStringLiteral("listing"),
                                                                   QStringLiteral("sorting"),
                                                                   QStringLiteral("names"),
-                                                                  QStringLiteral("thumbnails")};
+                                                                  QStringLiteral("thumbnails"),
+                                                                  QStringLiteral("applications")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -136,6 +144,10 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("thumbnails"))) {
         progress(QStringLiteral("thumbnails"));
         ThumbnailBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("applications"))) {
+        progress(QStringLiteral("applications"));
+        ApplicationsBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());

@@ -13,7 +13,7 @@ common_packages=(
 qt5_packages=(
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools qml
     libkf5kio-dev libkf5service-dev
-    kio libqt5svg5
+    kio libkf5service-bin libqt5svg5
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
     qml-module-org-kde-kitemmodels qml-module-org-kde-kirigami2 qml-module-qt-labs-folderlistmodel
@@ -24,7 +24,7 @@ qt5_packages=(
 qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev
-    kio6 qt6-svg-plugins
+    kio6 libkf6service-bin qt6-svg-plugins
     kio-extras kdegraphics-thumbnailers ghostscript
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts

@@ -9,11 +9,12 @@ build_packages=(
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
     libkf5kio-dev libkf5service-dev
 )
-# KIO's file and trash workers, SVG icons, real icon themes and the QML modules the demo uses.
+# KIO's file and trash workers, KService's database builder, SVG icons, real icon themes and
+# the QML modules the demo uses.
 # Previews: KIO's thumbnail worker with its image, JPEG, text and folder plugins (kio-extras),
 # the PDF and PostScript plugin (kdegraphics-thumbnailers), and Ghostscript, which that plugin runs.
 run_packages=(
-    kio libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
+    kio libkf5service-bin libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
     kio-extras kdegraphics-thumbnailers ghostscript
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
