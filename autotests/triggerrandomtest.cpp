@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -139,12 +140,16 @@ QStringList trashSnapshot()
     return state;
 }
 
-// Which targets trigger() acts on, told without the plugin's own code: a URL with a scheme;
-// for a file URL no host but localhost and an absolute path that QDir::cleanPath leaves as it
-// is (one trailing slash aside), other than the root.
+// Which targets trigger() acts on, told without the plugin's own code: a URL with a scheme
+// other than trash:; for a file URL no host but localhost and an absolute path that
+// QDir::cleanPath leaves as it is (one trailing slash aside), other than the root.
 bool acceptedTarget(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty()) {
+        return false;
+    }
+    // The trash only by the entries of a listing of it, and the listed folder is no trash.
+    if (url.scheme() == QLatin1String("trash")) {
         return false;
     }
     if (!url.isLocalFile()) {
@@ -525,6 +530,18 @@ void TriggerRandomTest::randomCalls()
             QVERIFY2(started == (acts && (isOpen || isOpenContaining || isTrash)), qPrintable(call.description));
             jobs += started;
 
+            // The dialog is not modal: it shows after the call, once the entry is known.
+            if (acts && isProperties) {
+                const bool shown = waitFor(
+                    [this] {
+                        const QList<ClosedDialog> closed = m_watchdog->closed();
+                        return std::any_of(closed.cbegin(), closed.cend(), [](const ClosedDialog &dialog) {
+                            return dialog.className == QLatin1String("KPropertiesDialog");
+                        });
+                    },
+                    quietTimeout);
+                QVERIFY2(shown, qPrintable(call.description));
+            }
             int propertiesDialogs = 0;
             const QList<ClosedDialog> closed = m_watchdog->takeClosed();
             for (const ClosedDialog &dialog : closed) {
@@ -538,7 +555,7 @@ void TriggerRandomTest::randomCalls()
                 }
             }
             dialogs += closed.size();
-            if (acts && isProperties && localTarget && !target.hasQuery() && !target.hasFragment()) {
+            if (acts && isProperties) {
                 QVERIFY2(propertiesDialogs == 1, qPrintable(call.description));
             }
             QTest::qWait(5);
