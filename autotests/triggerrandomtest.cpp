@@ -14,6 +14,8 @@
 
 #include <KDirLister>
 #include <KDirModel>
+#include <KFileItem>
+#include <KIO/UDSEntry>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -31,6 +33,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -206,6 +210,7 @@ private:
     Call randomCall();
     bool trigger(const Call &call);
     void relist();
+    bool listingIsCurrent() const;
     void settle();
     void plantTargets();
     void verifyRefused(const QVariantList &arguments, const std::function<bool(const QString &, const QVariant &)> &call);
@@ -451,6 +456,29 @@ void TriggerRandomTest::relist()
     m_model->setProperty("url", m_relistings++ % 2 ? QUrl::fromLocalFile(fixture + QLatin1Char('/')) : QUrl::fromLocalFile(fixture));
 }
 
+// Whether every row's entry, where the listing names its inode, is the file at its path now.
+bool TriggerRandomTest::listingIsCurrent() const
+{
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_model.get());
+    auto *dirModel = proxy ? qobject_cast<KDirModel *>(proxy->sourceModel()) : nullptr;
+    if (!dirModel) {
+        return false;
+    }
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const KFileItem item = dirModel->itemForIndex(proxy->mapToSource(proxy->index(row, 0)));
+        const KIO::UDSEntry entry = item.entry();
+        if (!entry.contains(KIO::UDSEntry::UDS_INODE)) {
+            continue;
+        }
+        struct stat info;
+        if (::stat(QFile::encodeName(item.localPath()).constData(), &info) != 0
+            || quint64(info.st_ino) != quint64(entry.numberValue(KIO::UDSEntry::UDS_INODE))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TriggerRandomTest::settle()
 {
     // Jobs report nothing back to the caller: wait until nothing has changed for a while.
@@ -482,6 +510,9 @@ void TriggerRandomTest::randomCalls()
         TestSandbox::current()->clearRecorded();
         relist();
         QTRY_COMPARE_WITH_TIMEOUT(rowNames(m_model.get()), visibleEntries(fixture), quietTimeout);
+        // The files are new each round, and the lister may first answer from its cache: an
+        // action refuses a row whose file was replaced after the listing, until it is read again.
+        QTRY_VERIFY_WITH_TIMEOUT(listingIsCurrent(), quietTimeout);
 
         QStringList log;
         QSet<QString> claimed; // trashed by a call: may be gone
