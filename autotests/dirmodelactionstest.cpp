@@ -24,10 +24,12 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <memory>
 #include <utility>
@@ -162,6 +164,18 @@ public:
         return qtHookData[hookDataSize] > quintptr(removeObjectHook);
     }
 
+    /**
+     * Has every run of @p program from now on seen to its end before its start is seen, as when
+     * a short-lived program ends before a busy GUI thread has looked at it: QProcess makes the
+     * notifier for its child's end (a QObject child of the process) right after the fork, and
+     * a queued call then waits for the end. Other programs (KIO's workers) are left alone.
+     */
+    void endFirst(const QString &program)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_endFirst = program;
+    }
+
     // Called under the lock: an object being destroyed waits in its hook, so it is still there.
     int count(const char *className)
     {
@@ -178,7 +192,8 @@ public:
         QStringList names;
         for (const QObject *object : m_objects) {
             if (object->inherits(className)) {
-                names.append(QString::fromLatin1(object->metaObject()->className()));
+                // Some of KIO's jobs have no meta-object of their own: the C++ type names them.
+                names.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + QString::fromLatin1(typeid(*object).name()));
             }
         }
         return names;
@@ -192,9 +207,27 @@ private:
     }
     static void added(QObject *object)
     {
-        if (LiveObjects *live = current()) {
+        LiveObjects *live = current();
+        if (!live) {
+            return;
+        }
+        {
             const QMutexLocker locker(&live->m_mutex);
             live->m_objects.insert(object);
+        }
+        auto *process = qobject_cast<QProcess *>(object->parent());
+        QString program;
+        {
+            const QMutexLocker locker(&live->m_mutex);
+            program = live->m_endFirst;
+        }
+        if (process && !program.isEmpty() && process->state() == QProcess::Starting && process->program() == program) {
+            QMetaObject::invokeMethod(
+                process,
+                [process] {
+                    process->waitForFinished(5000);
+                },
+                Qt::QueuedConnection);
         }
     }
     static void removed(QObject *object)
@@ -207,6 +240,7 @@ private:
 
     QMutex m_mutex;
     QSet<QObject *> m_objects;
+    QString m_endFirst;
 };
 }
 
@@ -236,6 +270,8 @@ private Q_SLOTS:
     void executableScriptIsOpenedAsText();
     void binaryIsNotLaunched();
     void jobsDeleteThemselves();
+    void programEndingAtOnce_data();
+    void programEndingAtOnce();
 
     void propertiesReturnAtOnce_data();
     void propertiesReturnAtOnce();
@@ -1044,7 +1080,57 @@ void DirModelActionsTest::jobsDeleteThemselves()
 
     QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded().size(), 2, waitTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + trashed), waitTimeout);
+    // A program that ends at once can leave KIO's open job waiting; it is ended after a while.
+    QTRY_VERIFY2_WITH_TIMEOUT(live.count("KJob") == 0, qPrintable(live.classNames("KJob").join(QLatin1String(", "))), 3 * waitTimeout);
+}
+
+// KIO learns that a program started from a queued call that asks the process for its id: a
+// program whose end was seen first (the recorder ends at once; a busy GUI thread looks late)
+// has none by then, and KIO's job waited for good. It is reported after a while, and ended.
+void DirModelActionsTest::programEndingAtOnce_data()
+{
+    QTest::addColumn<QString>("actionId");
+
+    QTest::newRow("open") << QStringLiteral("_corvanta_open");
+    QTest::newRow("open with") << QStringLiteral("_corvanta_open_with");
+}
+
+void DirModelActionsTest::programEndingAtOnce()
+{
+    QFETCH(QString, actionId);
+
+    QVERIFY(LiveObjects::available());
+    const int row = rowOf(QStringLiteral("a.txt"));
+    QVERIFY(row >= 0);
+    QVariantMap argument{{QStringLiteral("url"), urlOf(QStringLiteral("a.txt"))}};
+    if (actionId == QLatin1String("_corvanta_open_with")) {
+        argument.insert(QStringLiteral("service"), QStringLiteral("recorder.desktop"));
+        QVERIFY(m_object->setProperty("openWithActions", true));
+    }
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    LiveObjects live;
+    live.endFirst(TestSandbox::current()->root() + QStringLiteral("/recorder.sh"));
+    bool answer = false;
+    QVERIFY(callTrigger(row, actionId, argument, answer));
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QVERIFY(answer);
+    QVERIFY(waitFor(
+        [] {
+            return !TestSandbox::current()->recorded().isEmpty();
+        },
+        waitTimeout));
+    live.endFirst(QString());
+
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        3 * waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{actionId, urlOf(QStringLiteral("a.txt")), true, QString()}));
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList{path(QStringLiteral("a.txt"))});
     QTRY_VERIFY2_WITH_TIMEOUT(live.count("KJob") == 0, qPrintable(live.classNames("KJob").join(QLatin1String(", "))), waitTimeout);
+    QTest::qWait(quietPeriod);
+    QCOMPARE(finished.count(), 1);
 }
 
 void DirModelActionsTest::propertiesReturnAtOnce_data()

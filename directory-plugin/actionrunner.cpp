@@ -27,6 +27,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <climits>
 #include <sys/stat.h>
@@ -38,6 +41,25 @@ namespace
 constexpr int maxLinkHops = 8;
 // The trash's record of an entry is "<name>.trashinfo", and a file name holds 255 bytes.
 constexpr int maxTrashedNameBytes = NAME_MAX - 10;
+// How often a job that starts a program is looked at until it gets there, and how long it may
+// then take to report the start (KIO's own start takes milliseconds).
+constexpr int launchPollInterval = 250;
+constexpr int launchReportDelay = 10000;
+// Set on a job whose outcome was reported, so that it is reported once.
+constexpr char reportedProperty[] = "_corvanta_reported";
+
+// Whether the job has got to starting the program: it is the launcher, or an open job that
+// has handed over to one.
+bool startsProgram(KJob *job)
+{
+    if (dynamic_cast<KIO::ApplicationLauncherJob *>(job)) {
+        return true;
+    }
+    const auto children = job->findChildren<KJob *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(children.cbegin(), children.cend(), [](KJob *child) {
+        return dynamic_cast<KIO::ApplicationLauncherJob *>(child) != nullptr;
+    });
+}
 
 KJobUiDelegate *newJobUiDelegate()
 {
@@ -280,7 +302,7 @@ bool ActionRunner::open(const QUrl &target, const KFileItem &listed, const QStri
     // Running executables stays off (the job's default): opening a file never runs it.
     auto *job = new KIO::OpenUrlJob(target);
     job->setUiDelegate(newJobUiDelegate());
-    watch(job, actionId, target, showErrors);
+    watch(job, actionId, target, showErrors, Launch::Yes);
     job->start();
     return true;
 }
@@ -298,7 +320,7 @@ bool ActionRunner::openContaining(const QUrl &target, const KFileItem &listed, c
     }
     auto *job = new KIO::OpenUrlJob(folder);
     job->setUiDelegate(newJobUiDelegate());
-    watch(job, actionId, target, showErrors);
+    watch(job, actionId, target, showErrors, Launch::Yes);
     job->start();
     return true;
 }
@@ -404,7 +426,8 @@ bool ActionRunner::openWith(const QUrl &target, const KFileItem &listed, const Q
     auto *job = application ? new KIO::ApplicationLauncherJob(application) : new KIO::ApplicationLauncherJob();
     job->setUrls({target});
     job->setUiDelegate(newJobUiDelegate());
-    watch(job, actionId, target, showErrors);
+    // Without an application, the job waits for the user's choice first.
+    watch(job, actionId, target, showErrors, application ? Launch::Yes : Launch::No);
     job->start();
     return true;
 }
@@ -501,10 +524,14 @@ bool ActionRunner::undo(const Settings &settings)
     });
 }
 
-void ActionRunner::watch(KJob *job, const QString &actionId, const QUrl &url, bool showErrors)
+void ActionRunner::watch(KJob *job, const QString &actionId, const QUrl &url, bool showErrors, Launch launch)
 {
     // finished() comes once for every end, a kill included; result() not after a quiet kill.
     connect(job, &KJob::finished, this, [this, actionId, url, showErrors](KJob *finished) {
+        if (finished->property(reportedProperty).toBool()) {
+            return;
+        }
+        finished->setProperty(reportedProperty, true);
         const int error = finished->error();
         const QString errorString = error ? finished->errorString() : QString();
         if (error && showErrors && error != KJob::KilledJobError && error != KIO::ERR_USER_CANCELED) {
@@ -517,6 +544,42 @@ void ActionRunner::watch(KJob *job, const QString &actionId, const QUrl &url, bo
             showWarningBox(message);
         });
     }
+    if (launch == Launch::Yes) {
+        watchLaunch(job, actionId, url);
+    }
+}
+
+// KIO (5.103 to 6.13) learns that a program started from a queued call that asks the process
+// for its id: a program whose end was seen first (one that ends at once, a launcher handing
+// over to a running instance, on a busy GUI thread) has none by then, and the job waits for
+// good. A job that got to starting the program and still waits after launchReportDelay is
+// reported as done (the program was started: a failed start ends the job with an error) and
+// ended.
+void ActionRunner::watchLaunch(KJob *job, const QString &actionId, const QUrl &url)
+{
+    // Children of the job: they end with it.
+    auto *poll = new QTimer(job);
+    auto *deadline = new QTimer(job);
+    deadline->setSingleShot(true);
+    deadline->setInterval(launchReportDelay);
+    connect(poll, &QTimer::timeout, job, [job, poll, deadline] {
+        if (startsProgram(job)) {
+            poll->stop();
+            deadline->start();
+        }
+    });
+    connect(deadline, &QTimer::timeout, this, [this, job, actionId, url] {
+        if (job->property(reportedProperty).toBool()) {
+            return;
+        }
+        job->setProperty(reportedProperty, true);
+        Q_EMIT actionFinished(actionId, url, true, QString());
+        // An open job ends with its launcher; a launcher cannot be killed, and is deleted.
+        if (!job->kill(KJob::Quietly)) {
+            job->deleteLater();
+        }
+    });
+    poll->start(launchPollInterval);
 }
 
 void ActionRunner::report(const QString &actionId, const QUrl &url, bool success, const QString &errorString)

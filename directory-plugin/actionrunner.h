@@ -72,8 +72,14 @@ private:
     void showProperties(const QUrl &target, const KFileItem &listed, const QString &actionId);
     void copyLocation(const QUrl &target, const QString &actionId);
 
+    enum class Launch {
+        No,
+        /// The job ends by starting a program: watched for KIO's lost start (see watchLaunch()).
+        Yes,
+    };
     /// Reports the outcome of @p job when it finishes, with a box for a failure where @p showErrors.
-    void watch(KJob *job, const QString &actionId, const QUrl &url, bool showErrors);
+    void watch(KJob *job, const QString &actionId, const QUrl &url, bool showErrors, Launch launch = Launch::No);
+    void watchLaunch(KJob *job, const QString &actionId, const QUrl &url);
     /// Reports an outcome after the current call has returned, as a job's would be.
     void report(const QString &actionId, const QUrl &url, bool success, const QString &errorString);
 
