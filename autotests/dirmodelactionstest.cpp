@@ -24,9 +24,12 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <memory>
 #include <utility>
@@ -60,6 +63,17 @@ public:
         return QStringLiteral("«%1»").arg(text);
     }
 };
+
+int rowWithUrl(const QAbstractItemModel *model, const QUrl &url)
+{
+    const int role = model->roleNames().key("url", -1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, 0), role).toUrl() == url) {
+            return row;
+        }
+    }
+    return -1;
+}
 
 bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions permissions = {})
 {
@@ -150,6 +164,18 @@ public:
         return qtHookData[hookDataSize] > quintptr(removeObjectHook);
     }
 
+    /**
+     * Has every run of @p program from now on seen to its end before its start is seen, as when
+     * a short-lived program ends before a busy GUI thread has looked at it: QProcess makes the
+     * notifier for its child's end (a QObject child of the process) right after the fork, and
+     * a queued call then waits for the end. Other programs (KIO's workers) are left alone.
+     */
+    void endFirst(const QString &program)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_endFirst = program;
+    }
+
     // Called under the lock: an object being destroyed waits in its hook, so it is still there.
     int count(const char *className)
     {
@@ -166,7 +192,8 @@ public:
         QStringList names;
         for (const QObject *object : m_objects) {
             if (object->inherits(className)) {
-                names.append(QString::fromLatin1(object->metaObject()->className()));
+                // Some of KIO's jobs have no meta-object of their own: the C++ type names them.
+                names.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + QString::fromLatin1(typeid(*object).name()));
             }
         }
         return names;
@@ -180,9 +207,27 @@ private:
     }
     static void added(QObject *object)
     {
-        if (LiveObjects *live = current()) {
+        LiveObjects *live = current();
+        if (!live) {
+            return;
+        }
+        {
             const QMutexLocker locker(&live->m_mutex);
             live->m_objects.insert(object);
+        }
+        auto *process = qobject_cast<QProcess *>(object->parent());
+        QString program;
+        {
+            const QMutexLocker locker(&live->m_mutex);
+            program = live->m_endFirst;
+        }
+        if (process && !program.isEmpty() && process->state() == QProcess::Starting && process->program() == program) {
+            QMetaObject::invokeMethod(
+                process,
+                [process] {
+                    process->waitForFinished(5000);
+                },
+                Qt::QueuedConnection);
         }
     }
     static void removed(QObject *object)
@@ -195,6 +240,7 @@ private:
 
     QMutex m_mutex;
     QSet<QObject *> m_objects;
+    QString m_endFirst;
 };
 }
 
@@ -224,6 +270,26 @@ private Q_SLOTS:
     void executableScriptIsOpenedAsText();
     void binaryIsNotLaunched();
     void jobsDeleteThemselves();
+    void programEndingAtOnce_data();
+    void programEndingAtOnce();
+
+    void propertiesReturnAtOnce_data();
+    void propertiesReturnAtOnce();
+    void trashRowsOfferRestore();
+    void virtualEntriesOfferNoTrash();
+    void permanentDeleteIsOptIn();
+    void undoTrash();
+    void undoRename();
+    void undoErrors_data();
+    void undoErrors();
+    void openWith();
+    void openWithOtherApplication();
+    void openWithRefusesUnknownApplications_data();
+    void openWithRefusesUnknownApplications();
+    void parentUrl_data();
+    void parentUrl();
+    void pathRole();
+    void qmltypesDescribeActions();
 
 private:
     QString path(const QString &name) const;
@@ -235,6 +301,9 @@ private:
     QVariant data(int row, const QByteArray &roleName) const;
     bool callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result);
     QStringList trashContents() const;
+    std::unique_ptr<QObject> createListing(const QUrl &url, const QByteArray &properties = QByteArray()) const;
+    QVariantList actionIds(QAbstractItemModel *model, int row) const;
+    bool waitForDialog(const QString &className);
 
     QString m_dir;
     QQmlEngine *m_engine = nullptr;
@@ -267,6 +336,12 @@ void DirModelActionsTest::initTestCase()
         "trash target.txt",
         "sub folder/inner.txt",
         "trash folder/inside.txt",
+        "undo me.txt",
+        "undo clash.txt",
+        "undo clash 2.txt",
+        "rename me.txt",
+        "delete me.txt",
+        "restore me.txt",
     };
     for (const char *name : textFiles) {
         QVERIFY(writeFile(dir.filePath(QString::fromUtf8(name)), QByteArrayLiteral("content of ") + name + '\n'));
@@ -285,6 +360,22 @@ void DirModelActionsTest::initTestCase()
         QCOMPARE(QProcess::execute(probe, {}), 0);
         QVERIFY2(QFileInfo::exists(probe + QStringLiteral(".ran")), qPrintable(probe));
     }
+
+    // A second application for text files, after the recorder: "Open With" runs it.
+    const QString markerApp = sandbox->root() + QStringLiteral("/marker-app");
+    QVERIFY(QFile::copy(QStringLiteral(MARKER_PROGRAM), markerApp));
+    QVERIFY(QFile::setPermissions(markerApp, executablePermissions()));
+    QVERIFY(
+        writeFile(sandbox->root() + QStringLiteral("/data/applications/marker.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Marker\nIcon=text-x-generic\nExec=" + QFile::encodeName(markerApp) + " %f\nMimeType=text/plain;\n"));
+    QFile associations(sandbox->root() + QStringLiteral("/config/mimeapps.list"));
+    QVERIFY(associations.open(QIODevice::Append));
+    associations.write("[Added Associations]\ntext/plain=recorder.desktop;marker.desktop;\n");
+    associations.close();
+    // A network folder, as KIO's remote:/ lists them.
+    QVERIFY(QDir().mkpath(sandbox->root() + QStringLiteral("/data/remoteview")));
+    QVERIFY(writeFile(sandbox->root() + QStringLiteral("/data/remoteview/corvanta-net.desktop"),
+                      "[Desktop Entry]\nType=Link\nName=Corvanta Net\nIcon=folder-remote\nURL=sftp://corvanta.invalid/\n"));
 
     m_watchdog = new ModalWatchdog(this);
     m_engine = new QQmlEngine(this);
@@ -411,6 +502,49 @@ QStringList DirModelActionsTest::trashContents() const
     }
     contents.sort();
     return contents;
+}
+
+std::unique_ptr<QObject> DirModelActionsTest::createListing(const QUrl &url, const QByteArray &properties) const
+{
+    QQmlComponent component(m_engine);
+    component.setData("import org.corvanta 1.0\nDirModel { " + properties + " }\n", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    auto *dirModel = object ? object->findChild<KDirModel *>() : nullptr;
+    if (!dirModel) {
+        return nullptr;
+    }
+    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
+    object->setProperty("url", url);
+    if (completed.isEmpty() && !completed.wait(waitTimeout)) {
+        return nullptr;
+    }
+    return object;
+}
+
+// The action ids of a row's list, "separator" for the separator.
+QVariantList DirModelActionsTest::actionIds(QAbstractItemModel *model, int row) const
+{
+    const int role = model->roleNames().key("actionList", -1);
+    QVariantList ids;
+    const QVariantList list = model->data(model->index(row, 0), role).toList();
+    for (const QVariant &entry : list) {
+        const QVariantMap map = entry.toMap();
+        ids.append(map.contains(QStringLiteral("type")) ? QStringLiteral("separator") : map.value(QStringLiteral("actionId")).toString());
+    }
+    return ids;
+}
+
+// Waits in an event loop of its own (level 1) until the watchdog has closed a dialog of the class.
+bool DirModelActionsTest::waitForDialog(const QString &className)
+{
+    return waitFor(
+        [this, className] {
+            const QList<ClosedDialog> closed = m_watchdog->closed();
+            return std::any_of(closed.cbegin(), closed.cend(), [&className](const ClosedDialog &dialog) {
+                return dialog.className == className;
+            });
+        },
+        waitTimeout);
 }
 
 void DirModelActionsTest::actionList_data()
@@ -695,9 +829,32 @@ void DirModelActionsTest::trigger()
     const int row = rowFor(entry);
     QVERIFY2(row >= -1, qPrintable(entry));
 
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
     bool answer = !result;
     QVERIFY(callTrigger(row, actionId, argument, answer));
     QCOMPARE(answer, result);
+    // Every action of a row that trigger() knows ends in one outcome, after the call.
+    QCOMPARE(finished.count(), 0);
+    const QStringList knownIds{QString(),
+                               QStringLiteral("_corvanta_open"),
+                               QStringLiteral("_corvanta_open_containing"),
+                               QStringLiteral("_corvanta_copy_location"),
+                               QStringLiteral("_corvanta_trash"),
+                               QStringLiteral("_corvanta_properties")};
+    const bool reports = row >= 0 && row < m_model->rowCount() && knownIds.contains(actionId);
+    if (reports) {
+        QVERIFY(waitFor(
+            [&finished] {
+                return !finished.isEmpty();
+            },
+            waitTimeout));
+        const QVariantList outcome = finished.first();
+        QCOMPARE(outcome.at(0).toString(), actionId.isEmpty() ? QStringLiteral("_corvanta_open") : actionId);
+        QCOMPARE(outcome.at(1).toUrl(),
+                 argument.toMap().contains(QStringLiteral("url")) ? argument.toMap().value(QStringLiteral("url")).toUrl() : data(row, "url").toUrl());
+        QVERIFY2(outcome.at(2).toBool(), qPrintable(outcome.at(3).toString()));
+        QCOMPARE(outcome.at(3).toString(), QString());
+    }
 
     if (!opened.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(sandbox->recorded(), opened, waitTimeout);
@@ -751,6 +908,7 @@ void DirModelActionsTest::trigger()
     QCOMPARE(trashContents(), expectedTrash);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard.isNull() ? QStringLiteral("clipboard before the case") : clipboard);
 
+    QCOMPARE(finished.count(), reports ? 1 : 0);
     const QList<ClosedDialog> closed = m_watchdog->takeClosed();
     if (properties.isEmpty()) {
         QVERIFY2(closed.isEmpty(), qPrintable(describe(closed)));
@@ -758,6 +916,7 @@ void DirModelActionsTest::trigger()
     }
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed.first().className, QStringLiteral("KPropertiesDialog"));
+    QVERIFY(!closed.first().modal);
     QCOMPARE(closed.first().propertiesUrl, properties);
     QVERIFY2(closed.first().title.contains(properties.fileName()), qPrintable(closed.first().title));
 }
@@ -790,35 +949,66 @@ void DirModelActionsTest::failedJobShowsError_data()
     QTest::addColumn<QString>("actionId");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("named"); // the entry whose path the error text must give
+    QTest::addColumn<bool>("boxes"); // showErrorDialogs
 
-    QTest::newRow("open") << QStringLiteral("_corvanta_open") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt");
-    QTest::newRow("open containing") << QStringLiteral("_corvanta_open_containing") << QStringLiteral("missing folder/x.txt")
-                                     << QStringLiteral("missing folder");
-    QTest::newRow("trash") << QStringLiteral("_corvanta_trash") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt");
+    for (const bool boxes : {true, false}) {
+        const char *const mode = boxes ? "" : ", boxes off";
+        QTest::addRow("open%s", mode) << QStringLiteral("_corvanta_open") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt") << boxes;
+        QTest::addRow("open containing%s", mode) << QStringLiteral("_corvanta_open_containing") << QStringLiteral("missing folder/x.txt")
+                                                 << QStringLiteral("missing folder") << boxes;
+        QTest::addRow("trash%s", mode) << QStringLiteral("_corvanta_trash") << QStringLiteral("missing file.txt") << QStringLiteral("missing file.txt")
+                                       << boxes;
+    }
 }
 
+// The job's error reaches QML with KIO's text; the box, where boxes are on, does not block:
+// KIO's own box runs a nested event loop, in which the watchdog would close it.
 void DirModelActionsTest::failedJobShowsError()
 {
     QFETCH(QString, actionId);
     QFETCH(QString, target);
     QFETCH(QString, named);
+    QFETCH(bool, boxes);
 
     const int row = rowOf(QStringLiteral("a.txt"));
     QVERIFY(row >= 0);
     QVERIFY(!QFileInfo::exists(path(target)));
+    QVERIFY(m_object->setProperty("showErrorDialogs", boxes));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
 
     bool answer = false;
     QVERIFY(callTrigger(row, actionId, argumentFor(target), answer));
     QVERIFY(answer);
 
     QVERIFY(waitFor(
-        [this] {
-            return !m_watchdog->closed().isEmpty();
+        [&finished] {
+            return !finished.isEmpty();
         },
         waitTimeout));
+    QCOMPARE(finished.first().at(0).toString(), actionId);
+    QCOMPARE(finished.first().at(1).toUrl(), urlOf(target));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    const QString errorString = finished.first().at(3).toString();
+    QVERIFY2(errorString.contains(path(named)), qPrintable(errorString));
+
+    if (boxes) {
+        QVERIFY(waitFor(
+            [this] {
+                return !m_watchdog->closed().isEmpty();
+            },
+            waitTimeout));
+    } else {
+        QTest::qWait(quietPeriod);
+    }
+    QVERIFY(m_object->setProperty("showErrorDialogs", true));
     const QList<ClosedDialog> closed = m_watchdog->takeClosed();
-    QCOMPARE(closed.size(), 1);
-    QVERIFY2(closed.first().texts.join(QLatin1Char('\n')).contains(path(named)), qPrintable(describe(closed)));
+    QCOMPARE(closed.size(), boxes ? 1 : 0);
+    if (boxes) {
+        QCOMPARE(closed.first().texts.join(QLatin1Char('\n')), errorString);
+        QVERIFY(!closed.first().modal);
+        QCOMPARE(closed.first().loopLevel, 1);
+    }
+    QCOMPARE(finished.count(), 1);
 
     QCOMPARE(TestSandbox::current()->recorded(), QStringList());
     QCOMPARE(trashContents(), m_trashBefore);
@@ -890,7 +1080,537 @@ void DirModelActionsTest::jobsDeleteThemselves()
 
     QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded().size(), 2, waitTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + trashed), waitTimeout);
+    // A program that ends at once can leave KIO's open job waiting; it is ended after a while.
+    QTRY_VERIFY2_WITH_TIMEOUT(live.count("KJob") == 0, qPrintable(live.classNames("KJob").join(QLatin1String(", "))), 3 * waitTimeout);
+}
+
+// KIO learns that a program started from a queued call that asks the process for its id: a
+// program whose end was seen first (the recorder ends at once; a busy GUI thread looks late)
+// has none by then, and KIO's job waited for good. It is reported after a while, and ended.
+void DirModelActionsTest::programEndingAtOnce_data()
+{
+    QTest::addColumn<QString>("actionId");
+
+    QTest::newRow("open") << QStringLiteral("_corvanta_open");
+    QTest::newRow("open with") << QStringLiteral("_corvanta_open_with");
+}
+
+void DirModelActionsTest::programEndingAtOnce()
+{
+    QFETCH(QString, actionId);
+
+    QVERIFY(LiveObjects::available());
+    const int row = rowOf(QStringLiteral("a.txt"));
+    QVERIFY(row >= 0);
+    QVariantMap argument{{QStringLiteral("url"), urlOf(QStringLiteral("a.txt"))}};
+    if (actionId == QLatin1String("_corvanta_open_with")) {
+        argument.insert(QStringLiteral("service"), QStringLiteral("recorder.desktop"));
+        QVERIFY(m_object->setProperty("openWithActions", true));
+    }
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    LiveObjects live;
+    live.endFirst(TestSandbox::current()->root() + QStringLiteral("/recorder.sh"));
+    bool answer = false;
+    QVERIFY(callTrigger(row, actionId, argument, answer));
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QVERIFY(answer);
+    QVERIFY(waitFor(
+        [] {
+            return !TestSandbox::current()->recorded().isEmpty();
+        },
+        waitTimeout));
+    live.endFirst(QString());
+
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        3 * waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{actionId, urlOf(QStringLiteral("a.txt")), true, QString()}));
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList{path(QStringLiteral("a.txt"))});
     QTRY_VERIFY2_WITH_TIMEOUT(live.count("KJob") == 0, qPrintable(live.classNames("KJob").join(QLatin1String(", "))), waitTimeout);
+    QTest::qWait(quietPeriod);
+    QCOMPARE(finished.count(), 1);
+}
+
+void DirModelActionsTest::propertiesReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the listed folder
+
+    QTest::newRow("listed entry") << QStringLiteral("a.txt");
+    QTest::newRow("entry of another folder") << QStringLiteral("sub folder/inner.txt");
+}
+
+// KIO's modal dialog ran a nested event loop inside trigger(): a shell's timers, listings and
+// deletions ran inside the call and its panels froze.
+void DirModelActionsTest::propertiesReturnAtOnce()
+{
+    QFETCH(QString, target);
+
+    const int row = rowOf(QStringLiteral("a.txt"));
+    QVERIFY(row >= 0);
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] {
+        ++ticks;
+    });
+    ticker.start(0);
+    QTRY_VERIFY(ticks > 0);
+
+    const int before = ticks;
+    bool answer = true;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_properties"), argumentFor(target), answer));
+    QCOMPARE(ticks, before);
+    ticker.stop();
+    QVERIFY(!answer);
+
+    QVERIFY(waitForDialog(QStringLiteral("KPropertiesDialog")));
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().propertiesUrl, urlOf(target));
+    QVERIFY(!closed.first().modal);
+    QCOMPARE(closed.first().loopLevel, 1);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_properties"), urlOf(target), true, QString()}));
+}
+
+// Entries made through KIO's trash, listed in trash:/: Restore in the place of Move to Trash,
+// and Restore puts the file back.
+void DirModelActionsTest::trashRowsOfferRestore()
+{
+    const QString name = QStringLiteral("restore me.txt");
+    const QByteArray content = QByteArrayLiteral("content of restore me.txt\n");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_trash"), argumentFor(name), answer));
+    QVERIFY(answer);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name), waitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path(name)), waitTimeout);
+
+    std::unique_ptr<QObject> trash = createListing(QUrl(QStringLiteral("trash:/")), "showErrorDialogs: false");
+    QVERIFY(trash);
+    auto *model = qobject_cast<QAbstractItemModel *>(trash.get());
+    const QUrl trashed(QStringLiteral("trash:/0-") + name);
+    int trashRow = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((trashRow = rowWithUrl(model, trashed)) >= 0, waitTimeout);
+    const QVariantList expected{QStringLiteral("_corvanta_open"),
+                                QStringLiteral("_corvanta_open_containing"),
+                                QStringLiteral("separator"),
+                                QStringLiteral("_corvanta_copy_location"),
+                                QStringLiteral("_corvanta_restore"),
+                                QStringLiteral("_corvanta_properties")};
+    QCOMPARE(actionIds(model, trashRow), expected);
+
+    // Moving a trashed entry to the trash again is refused, with the reason.
+    QSignalSpy finished(trash.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    const QVariantMap argument{{QStringLiteral("url"), trashed}};
+    QVERIFY(invokeTrigger(trash.get(), trashRow, QStringLiteral("_corvanta_trash"), argument, answer));
+    QVERIFY(!answer);
+    QVERIFY(finished.wait(waitTimeout));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    QVERIFY(!finished.first().at(3).toString().isEmpty());
+    finished.clear();
+
+    QVERIFY(invokeTrigger(trash.get(), trashRow, QStringLiteral("_corvanta_restore"), argument, answer));
+    QVERIFY(answer);
+    QVERIFY(finished.wait(waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_restore"), trashed, true, QString()}));
+    QVERIFY(QFileInfo::exists(path(name)));
+    QFile restored(path(name));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), content);
+    QVERIFY(!QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name));
+    QVERIFY(!QFileInfo::exists(TestSandbox::current()->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo")));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(name) >= 0, waitTimeout);
+}
+
+// Network folders in remote:/ are no files: KIO's trash cannot take them.
+void DirModelActionsTest::virtualEntriesOfferNoTrash()
+{
+    std::unique_ptr<QObject> remote = createListing(QUrl(QStringLiteral("remote:/")), "showErrorDialogs: false");
+    QVERIFY(remote);
+    auto *model = qobject_cast<QAbstractItemModel *>(remote.get());
+    const int row = rowWithUrl(model, QUrl(QStringLiteral("remote:/corvanta-net")));
+    QVERIFY2(row >= 0, "the network folder is listed");
+    QVERIFY(!actionIds(model, row).contains(QStringLiteral("_corvanta_trash")));
+    QVERIFY(actionIds(model, row).contains(QStringLiteral("_corvanta_open")));
+}
+
+void DirModelActionsTest::permanentDeleteIsOptIn()
+{
+    const QString name = QStringLiteral("delete me.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    const QVariantList plain = actionIds(m_model, row);
+    QVERIFY(!plain.contains(QStringLiteral("_corvanta_delete")));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = true;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_delete"), argumentFor(name), answer));
+    QVERIFY(!answer);
+
+    QSignalSpy listsChanged(m_model, &QAbstractItemModel::dataChanged);
+    QVERIFY(m_object->setProperty("permanentDeleteAction", true));
+    QVERIFY(!listsChanged.isEmpty());
+    QVariantList withDelete = plain;
+    withDelete.insert(withDelete.indexOf(QStringLiteral("_corvanta_trash")) + 1, QStringLiteral("_corvanta_delete"));
+    QCOMPARE(actionIds(m_model, row), withDelete);
+
+    m_mayRemove = QStringList{name};
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_delete"), argumentFor(name), answer));
+    QVERIFY(m_object->setProperty("permanentDeleteAction", false));
+    QVERIFY(answer);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_delete"), urlOf(name), true, QString()}));
+    QVERIFY(!QFileInfo::exists(path(name)));
+    QCOMPARE(trashContents(), m_trashBefore);
+}
+
+void DirModelActionsTest::undoTrash()
+{
+    const QString name = QStringLiteral("undo me.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_trash"), argumentFor(name), answer));
+    QVERIFY(answer);
+    QVERIFY(finished.wait(waitTimeout));
+    QVERIFY(!QFileInfo::exists(path(name)));
+    QTRY_VERIFY(m_object->property("canUndo").toBool());
+    QCOMPARE(m_object->property("undoText").toString(), QStringLiteral("Undo: Trash"));
+
+    finished.clear();
+    bool undone = false;
+    QVERIFY(QMetaObject::invokeMethod(m_object.get(), "undo", Q_RETURN_ARG(bool, undone)));
+    QVERIFY(undone);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_undo"), QUrl(), true, QString()}));
+    QVERIFY(QFileInfo::exists(path(name)));
+    QVERIFY(!QFileInfo::exists(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(name) >= 0, waitTimeout);
+}
+
+// KDirModel's own rename records an undo that does nothing on KF 5.103.
+void DirModelActionsTest::undoRename()
+{
+    const QString name = QStringLiteral("rename me.txt");
+    const QString newName = QStringLiteral("renamed.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+
+    // What QML's "model.edit = name" does.
+    QVERIFY(m_model->setData(m_model->index(row, 0), newName, Qt::EditRole));
+    QVERIFY(finished.wait(waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_rename"), urlOf(name), true, QString()}));
+    QVERIFY(QFileInfo::exists(path(newName)));
+    QVERIFY(!QFileInfo::exists(path(name)));
+    QTRY_COMPARE(m_object->property("undoText").toString(), QStringLiteral("Undo: Rename"));
+
+    // Onto another entry: refused, nothing recorded.
+    int renamedRow = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((renamedRow = rowOf(newName)) >= 0, waitTimeout);
+    finished.clear();
+    QVERIFY(!m_model->setData(m_model->index(renamedRow, 0), QStringLiteral("a.txt"), Qt::EditRole));
+    QVERIFY(finished.wait(waitTimeout));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    QVERIFY2(finished.first().at(3).toString().contains(path(QStringLiteral("a.txt"))), qPrintable(finished.first().at(3).toString()));
+
+    finished.clear();
+    bool undone = false;
+    QVERIFY(QMetaObject::invokeMethod(m_object.get(), "undo", Q_RETURN_ARG(bool, undone)));
+    QVERIFY(undone);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_undo"), QUrl(), true, QString()}));
+    QVERIFY(QFileInfo::exists(path(name)));
+    QVERIFY(!QFileInfo::exists(path(newName)));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(name) >= 0, waitTimeout);
+}
+
+void DirModelActionsTest::undoErrors_data()
+{
+    QTest::addColumn<bool>("boxes");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("error boxes on") << true << QStringLiteral("undo clash.txt");
+    QTest::newRow("error boxes off") << false << QStringLiteral("undo clash 2.txt");
+}
+
+// An undo that fails (the trashed file's place is taken) says so; in a box only where boxes
+// are on, and one that does not block.
+void DirModelActionsTest::undoErrors()
+{
+    QFETCH(bool, boxes);
+    QFETCH(QString, name);
+
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QVERIFY(m_object->setProperty("showErrorDialogs", boxes));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_trash"), argumentFor(name), answer));
+    QVERIFY(answer);
+    QVERIFY(finished.wait(waitTimeout));
+    QVERIFY(finished.first().at(2).toBool());
+    QTRY_COMPARE(m_object->property("undoText").toString(), QStringLiteral("Undo: Trash"));
+    QVERIFY(writeFile(path(name), "took the place\n"));
+
+    finished.clear();
+    bool undone = false;
+    QVERIFY(QMetaObject::invokeMethod(m_object.get(), "undo", Q_RETURN_ARG(bool, undone)));
+    QVERIFY(undone);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first().at(0).toString(), QStringLiteral("_corvanta_undo"));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    const QString errorString = finished.first().at(3).toString();
+    QVERIFY2(errorString.contains(path(name)), qPrintable(errorString));
+
+    if (boxes) {
+        QVERIFY(waitFor(
+            [this] {
+                return !m_watchdog->closed().isEmpty();
+            },
+            waitTimeout));
+    } else {
+        QTest::qWait(quietPeriod);
+    }
+    QVERIFY(m_object->setProperty("showErrorDialogs", true));
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), boxes ? 1 : 0);
+    if (boxes) {
+        QCOMPARE(closed.first().texts.join(QLatin1Char('\n')), errorString);
+        QCOMPARE(closed.first().loopLevel, 1);
+    }
+
+    // The clash is the test's own: the trashed file is put back by hand, the new one dropped.
+    QFile original(path(name));
+    QVERIFY(original.remove());
+    QVERIFY(QFile::rename(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name, path(name)));
+    QVERIFY(QFile::remove(TestSandbox::current()->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo")));
+}
+
+void DirModelActionsTest::openWith()
+{
+    const QString name = QStringLiteral("a.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    const QVariantList plain = actionIds(m_model, row);
+    QVERIFY(!plain.contains(QStringLiteral("_corvanta_open_with")));
+
+    QVERIFY(m_object->setProperty("openWithActions", true));
+    const QVariantList list = data(row, "actionList").toList();
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QCOMPARE(actionIds(m_model, row), plain);
+
+    // After "Open": the applications in KService's order (the default first), then the chooser.
+    QStringList texts;
+    QVariantMap marker;
+    int entries = 0;
+    for (int i = 1; i < list.size(); ++i) {
+        const QVariantMap entry = list.at(i).toMap();
+        if (entry.value(QStringLiteral("actionId")) != QLatin1String("_corvanta_open_with")) {
+            break;
+        }
+        ++entries;
+        texts.append(entry.value(QStringLiteral("text")).toString());
+        if (entry.value(QStringLiteral("text")) == QLatin1String("Open with Marker")) {
+            marker = entry;
+        }
+    }
+    QVERIFY2(entries >= 3 && entries <= 6, qPrintable(texts.join(QLatin1String(", "))));
+    QCOMPARE(texts.first(), QStringLiteral("Open with Recorder"));
+    QCOMPARE(texts.last(), QStringLiteral("Other Application..."));
+    QVERIFY2(!marker.isEmpty(), qPrintable(texts.join(QLatin1String(", "))));
+    QCOMPARE(marker.value(QStringLiteral("icon")).toString(), QStringLiteral("text-x-generic"));
+    QCOMPARE(list.at(entries + 1).toMap().value(QStringLiteral("actionId")).toString(), QStringLiteral("_corvanta_open_containing"));
+
+    // Run through KIO: the marker program leaves its mark.
+    const QString ran = TestSandbox::current()->root() + QStringLiteral("/marker-app.ran");
+    QVERIFY(!QFileInfo::exists(ran));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = false;
+    QVERIFY(m_object->setProperty("openWithActions", true));
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), marker.value(QStringLiteral("actionArgument")), answer));
+    QVERIFY(answer);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ran), waitTimeout);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first(), (QVariantList{QStringLiteral("_corvanta_open_with"), urlOf(name), true, QString()}));
+    QVERIFY(QFile::remove(ran));
+
+    // Off again: the id is unknown.
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    finished.clear();
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), marker.value(QStringLiteral("actionArgument")), answer));
+    QVERIFY(!answer);
+    QTest::qWait(quietPeriod);
+    QVERIFY(!QFileInfo::exists(ran));
+    QCOMPARE(finished.count(), 0);
+}
+
+// KIO's chooser, shown without blocking; closing it cancels the job.
+void DirModelActionsTest::openWithOtherApplication()
+{
+    const QString name = QStringLiteral("a.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QVERIFY(m_object->setProperty("openWithActions", true));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), argumentFor(name), answer));
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QVERIFY(answer);
+    QVERIFY(waitForDialog(QStringLiteral("KOpenWithDialog")));
+    const QList<ClosedDialog> closed = m_watchdog->takeClosed();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().loopLevel, 1);
+    QVERIFY(waitFor(
+        [&finished] {
+            return !finished.isEmpty();
+        },
+        waitTimeout));
+    QCOMPARE(finished.first().at(0).toString(), QStringLiteral("_corvanta_open_with"));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+}
+
+void DirModelActionsTest::openWithRefusesUnknownApplications_data()
+{
+    QTest::addColumn<QString>("service");
+
+    QTest::newRow("not installed") << QStringLiteral("corvanta-no-such-application.desktop");
+    // A file is not looked up: the caller names an installed application, nothing else.
+    QTest::newRow("a desktop file's path") << TestSandbox::current()->root() + QStringLiteral("/data/applications/marker.desktop");
+    QTest::newRow("a program") << QStringLiteral(MARKER_PROGRAM);
+}
+
+void DirModelActionsTest::openWithRefusesUnknownApplications()
+{
+    QFETCH(QString, service);
+
+    const QString name = QStringLiteral("a.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QVERIFY(m_object->setProperty("openWithActions", true));
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = true;
+    const QVariantMap argument{{QStringLiteral("url"), urlOf(name)}, {QStringLiteral("service"), service}};
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), argument, answer));
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QVERIFY(!answer);
+    QVERIFY(finished.wait(waitTimeout));
+    QCOMPARE(finished.first().at(2).toBool(), false);
+    QVERIFY2(finished.first().at(3).toString().contains(service), qPrintable(finished.first().at(3).toString()));
+    QTest::qWait(quietPeriod);
+    QVERIFY(!QFileInfo::exists(TestSandbox::current()->root() + QStringLiteral("/marker-app.ran")));
+    QCOMPARE(TestSandbox::current()->recorded(), QStringList());
+}
+
+void DirModelActionsTest::parentUrl_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QUrl>("parent");
+
+    QTest::newRow("folder") << QUrl(QStringLiteral("file:///tmp/dir")) << QUrl(QStringLiteral("file:///tmp/"));
+    QTest::newRow("folder with slash") << QUrl(QStringLiteral("file:///tmp/dir/")) << QUrl(QStringLiteral("file:///tmp/"));
+    QTest::newRow("below the root") << QUrl(QStringLiteral("file:///tmp")) << QUrl(QStringLiteral("file:///"));
+    QTest::newRow("root") << QUrl(QStringLiteral("file:///")) << QUrl();
+    QTest::newRow("trash entry") << QUrl(QStringLiteral("trash:/0-folder")) << QUrl(QStringLiteral("trash:/"));
+    QTest::newRow("trash") << QUrl(QStringLiteral("trash:/")) << QUrl();
+    QTest::newRow("remote folder") << QUrl(QStringLiteral("corvanta-remote://host/share/dir")) << QUrl(QStringLiteral("corvanta-remote://host/share/"));
+    QTest::newRow("remote top") << QUrl(QStringLiteral("corvanta-remote://host/")) << QUrl();
+    QTest::newRow("remote host") << QUrl(QStringLiteral("corvanta-remote://host")) << QUrl();
+    // KIO's rule: a query goes first.
+    QTest::newRow("query") << QUrl(QStringLiteral("corvanta-search:/dir?text=x")) << QUrl(QStringLiteral("corvanta-search:/dir"));
+    QTest::newRow("empty") << QUrl() << QUrl();
+}
+
+void DirModelActionsTest::parentUrl()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QUrl, parent);
+
+    QQmlComponent component(m_engine);
+    component.setData("import org.corvanta 1.0\nDirModel { showErrorDialogs: false }\n", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY(object);
+    QCOMPARE(object->property("parentUrl").toUrl(), QUrl());
+    QSignalSpy changed(object.get(), SIGNAL(parentUrlChanged()));
+    QVERIFY(object->setProperty("url", url));
+    QCOMPARE(object->property("parentUrl").toUrl(), parent);
+    QCOMPARE(changed.count(), parent.isEmpty() ? 0 : 1);
+    // Back to no folder: no parent.
+    QVERIFY(object->setProperty("url", QUrl()));
+    QCOMPARE(object->property("parentUrl").toUrl(), QUrl());
+    QCOMPARE(changed.count(), parent.isEmpty() ? 0 : 2);
+}
+
+void DirModelActionsTest::pathRole()
+{
+    const int role = m_model->roleNames().key("path", -1);
+    QCOMPARE(role, int(Qt::UserRole + 9));
+    for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("sub folder"), QStringLiteral("hash#name.txt"), QStringLiteral("ünïcödé.txt")}) {
+        const QVariant value = data(rowOf(name), "path");
+        QCOMPARE(value.userType(), int(QMetaType::QString));
+        QCOMPARE(value.toString(), path(name));
+    }
+    QVERIFY(!m_model->data(QModelIndex(), role).isValid());
+
+    // Not a local file: empty.
+    std::unique_ptr<QObject> remote = createListing(QUrl(QStringLiteral("remote:/")), "showErrorDialogs: false");
+    QVERIFY(remote);
+    auto *model = qobject_cast<QAbstractItemModel *>(remote.get());
+    QVERIFY(model->rowCount() > 0);
+    const QVariant remotePath = model->data(model->index(0, 0), role);
+    QCOMPARE(remotePath.userType(), int(QMetaType::QString));
+    QCOMPARE(remotePath.toString(), QString());
+}
+
+// The module's type description, dumped from the built plugin, names the new members.
+void DirModelActionsTest::qmltypesDescribeActions()
+{
+    QFile file(QStringLiteral(QML_IMPORT_DIR "/org/corvanta/plugins.qmltypes"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString types = QString::fromUtf8(file.readAll());
+    for (const char *property : {"openWithActions", "permanentDeleteAction", "canUndo", "undoText", "parentUrl"}) {
+        QVERIFY2(types.contains(QStringLiteral("Property { name: \"%1\"").arg(QLatin1String(property))), property);
+    }
+    const int signal = types.indexOf(QStringLiteral("Signal {\n            name: \"actionFinished\""));
+    QVERIFY2(signal >= 0, "actionFinished");
+    const QString signalText = types.mid(signal, types.indexOf(QStringLiteral("\n        }"), signal) - signal);
+    for (const char *parameter : {"Parameter { name: \"actionId\"; type: \"string\" }",
+                                  "Parameter { name: \"url\"; type: \"QUrl\" }",
+                                  "Parameter { name: \"success\"; type: \"bool\" }",
+                                  "Parameter { name: \"errorString\"; type: \"string\" }"}) {
+        QVERIFY2(signalText.contains(QLatin1String(parameter)), qPrintable(signalText));
+    }
+    QVERIFY(types.contains(QStringLiteral("Method { name: \"undo\"; type: \"bool\" }")));
 }
 
 SANDBOXED_TEST_MAIN(DirModelActionsTest)

@@ -1162,6 +1162,7 @@ void DirModelViewTest::getAndIndexOf()
                                QStringLiteral("isLink"),
                                QStringLiteral("mimeType"),
                                QStringLiteral("modified"),
+                               QStringLiteral("path"),
                                QStringLiteral("size"),
                                QStringLiteral("url")};
         QCOMPARE(map.keys(), keys);

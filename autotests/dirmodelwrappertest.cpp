@@ -40,6 +40,7 @@ constexpr int IsDirRole = Qt::UserRole + 3;
 constexpr int ActionListRole = Qt::UserRole + 4;
 // The details roles follow, then the roles are the base's again.
 constexpr int IsLinkRole = Qt::UserRole + 8;
+constexpr int PathRole = Qt::UserRole + 9;
 
 // Listing a few local entries takes milliseconds; this only bounds a broken run.
 constexpr int ListingTimeout = 10000;
@@ -428,7 +429,7 @@ void DirModelWrapperTest::otherRolesAsBase()
     auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_model);
 
     // Display in every column, and roles the model leaves to the directory model, including
-    // the directory model's own and numbers next to the model's roles.
+    // the directory model's own and a number after the model's roles.
     const int roles[] = {Qt::DisplayRole,
                          Qt::EditRole,
                          Qt::ToolTipRole,
@@ -436,7 +437,7 @@ void DirModelWrapperTest::otherRolesAsBase()
                          Qt::WhatsThisRole,
                          Qt::TextAlignmentRole,
                          Qt::UserRole,
-                         IsLinkRole + 1,
+                         Qt::UserRole + 16,
                          KDirModel::FileItemRole,
                          KDirModel::ChildCountRole,
                          KDirModel::HasJobRole};
@@ -504,6 +505,7 @@ void DirModelWrapperTest::roleNames()
         {ActionListRole + 2, "modified"},
         {ActionListRole + 3, "isHidden"},
         {IsLinkRole, "isLink"},
+        {PathRole, "path"},
         {Qt::UserRole + 10, "thumbnail"},
         // The directory model's own roles reach the base table through the proxy.
         {KDirModel::FileItemRole, "fileItem"},

@@ -70,12 +70,17 @@ private Q_SLOTS:
     void trashWorks();
     void propertiesShowNothing();
     void copyLocationWorks();
+    void undoWithoutWidgets();
+    void openWithWithoutChooser();
 
 private:
     std::unique_ptr<QObject> createModel();
     QString path(const QString &name) const;
     int rowOf(const QString &name) const;
     bool callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result);
+    // Waits for the next actionFinished() of the model for @p actionId: actionId, url, success,
+    // errorString. Outcomes of other actions (an earlier case's) are dropped.
+    QVariantList waitForOutcome(QSignalSpy &finished, const QString &actionId) const;
 
     QString m_dir;
     QQmlEngine *m_engine = nullptr;
@@ -93,6 +98,7 @@ void GuiHostTest::initTestCase()
     QVERIFY(QDir().mkpath(m_dir));
     QVERIFY(writeFile(path(QStringLiteral("keep.txt")), "keep\n"));
     QVERIFY(writeFile(path(QStringLiteral("trash me.txt")), "trash me\n"));
+    QVERIFY(writeFile(path(QStringLiteral("undo me.txt")), "undo me\n"));
 
     m_engine = new QQmlEngine(this);
     m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
@@ -106,7 +112,7 @@ void GuiHostTest::initTestCase()
     QSignalSpy completed(lister, SIGNAL(completed()));
     QVERIFY(m_object->setProperty("url", QUrl::fromLocalFile(m_dir)));
     QVERIFY(completed.count() > 0 || completed.wait(waitTimeout));
-    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->rowCount(), 3);
 }
 
 void GuiHostTest::cleanupTestCase()
@@ -159,6 +165,17 @@ int GuiHostTest::rowOf(const QString &name) const
 bool GuiHostTest::callTrigger(int row, const QString &actionId, const QVariant &argument, bool &result)
 {
     return invokeTrigger(m_object.get(), row, actionId, argument, result);
+}
+
+QVariantList GuiHostTest::waitForOutcome(QSignalSpy &finished, const QString &actionId) const
+{
+    const auto next = [&finished, &actionId] {
+        while (!finished.isEmpty() && finished.first().value(0).toString() != actionId) {
+            finished.removeFirst();
+        }
+        return !finished.isEmpty();
+    };
+    return waitFor(next, waitTimeout) ? finished.takeFirst() : QVariantList();
 }
 
 void GuiHostTest::missingFolderListsNothing_data()
@@ -233,9 +250,15 @@ void GuiHostTest::failedJobsDoNotAbort()
 
     bool answer = false;
     const QVariantMap argument{{QStringLiteral("url"), QUrl::fromLocalFile(path(target))}};
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
     QVERIFY(callTrigger(row, actionId, argument, answer));
     QVERIFY(answer);
-    // With a widget delegate the failure would be reported now, and abort this process.
+    // With a widget delegate the failure would be reported now, and abort this process. It
+    // reaches QML instead, with KIO's text.
+    const QVariantList outcome = waitForOutcome(finished, actionId);
+    QCOMPARE(outcome.size(), 4);
+    QCOMPARE(outcome.at(2).toBool(), false);
+    QVERIFY2(outcome.at(3).toString().contains(path(target.section(QLatin1Char('/'), 0, 0))), qPrintable(outcome.at(3).toString()));
     QTest::qWait(settleTime);
 
     QCOMPARE(TestSandbox::current()->recorded(), QStringList());
@@ -273,8 +296,14 @@ void GuiHostTest::propertiesShowNothing()
     QVERIFY(row >= 0);
 
     bool answer = true;
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
     QVERIFY(callTrigger(row, QStringLiteral("_corvanta_properties"), QVariant(), answer));
     QVERIFY(!answer);
+    // Said why.
+    const QVariantList outcome = waitForOutcome(finished, QStringLiteral("_corvanta_properties"));
+    QCOMPARE(outcome.size(), 4);
+    QCOMPARE(outcome.at(2).toBool(), false);
+    QVERIFY(!outcome.at(3).toString().isEmpty());
     QTest::qWait(settleTime);
 }
 
@@ -289,6 +318,77 @@ void GuiHostTest::copyLocationWorks()
     QVERIFY(callTrigger(row, QStringLiteral("_corvanta_copy_location"), QVariant(), answer));
     QVERIFY(!answer);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("file://") + path(name));
+}
+
+// KIO's undo manager reports its errors in message boxes, which would abort this process.
+void GuiHostTest::undoWithoutWidgets()
+{
+    const QString name = QStringLiteral("undo me.txt");
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    for (const bool clash : {false, true}) {
+        const int row = rowOf(name);
+        QVERIFY(row >= 0);
+        bool answer = false;
+        QVERIFY(callTrigger(row, QStringLiteral("_corvanta_trash"), QVariant(), answer));
+        QVERIFY(answer);
+        QVariantList outcome = waitForOutcome(finished, QStringLiteral("_corvanta_trash"));
+        QCOMPARE(outcome.value(2).toBool(), true);
+        QTRY_VERIFY(m_object->property("canUndo").toBool());
+        if (clash) {
+            QVERIFY(writeFile(path(name), "took the place\n"));
+        }
+
+        bool undone = false;
+        QVERIFY(QMetaObject::invokeMethod(m_object.get(), "undo", Q_RETURN_ARG(bool, undone)));
+        QVERIFY(undone);
+        outcome = waitForOutcome(finished, QStringLiteral("_corvanta_undo"));
+        QCOMPARE(outcome.value(0).toString(), QStringLiteral("_corvanta_undo"));
+        QCOMPARE(outcome.value(2).toBool(), !clash);
+        QCOMPARE(readFile(path(name)), clash ? QByteArray("took the place\n") : QByteArray("undo me\n"));
+        if (clash) {
+            QVERIFY(outcome.value(3).toString().contains(path(name)));
+            QVERIFY(QFile::remove(path(name)));
+            QVERIFY(QFile::rename(TestSandbox::current()->trashFilesDir() + QLatin1Char('/') + name, path(name)));
+            QVERIFY(QFile::remove(TestSandbox::current()->trashInfoDir() + QLatin1Char('/') + name + QStringLiteral(".trashinfo")));
+        }
+        QTest::qWait(settleTime);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(name) >= 0, waitTimeout);
+    }
+}
+
+// The applications are listed and run; KIO's chooser is a widget, and is not offered.
+void GuiHostTest::openWithWithoutChooser()
+{
+    const QString name = QStringLiteral("keep.txt");
+    const int row = rowOf(name);
+    QVERIFY(row >= 0);
+    QVERIFY(m_object->setProperty("openWithActions", true));
+    const QVariantList list = m_model->data(m_model->index(row, 0), m_model->roleNames().key("actionList")).toList();
+    QVariant recorder;
+    for (const QVariant &entry : list) {
+        const QVariantMap map = entry.toMap();
+        QVERIFY(map.value(QStringLiteral("text")) != QLatin1String("Other Application..."));
+        if (map.value(QStringLiteral("text")) == QLatin1String("Open with Recorder")) {
+            recorder = map.value(QStringLiteral("actionArgument"));
+        }
+    }
+    QVERIFY(recorder.isValid());
+
+    QSignalSpy finished(m_object.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
+    bool answer = false;
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), recorder, answer));
+    QVERIFY(answer);
+    QTRY_COMPARE_WITH_TIMEOUT(TestSandbox::current()->recorded(), QStringList{path(name)}, waitTimeout);
+    QCOMPARE(waitForOutcome(finished, QStringLiteral("_corvanta_open_with")).value(2).toBool(), true);
+
+    // Asked for the chooser all the same: refused, and said why.
+    QVERIFY(callTrigger(row, QStringLiteral("_corvanta_open_with"), QVariant(), answer));
+    QVERIFY(m_object->setProperty("openWithActions", false));
+    QVERIFY(!answer);
+    const QVariantList outcome = waitForOutcome(finished, QStringLiteral("_corvanta_open_with"));
+    QCOMPARE(outcome.value(2).toBool(), false);
+    QVERIFY(!outcome.value(3).toString().isEmpty());
+    QTest::qWait(settleTime);
 }
 
 int main(int argc, char **argv)

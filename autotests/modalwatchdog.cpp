@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QThread>
 
 ModalWatchdog::ModalWatchdog(QObject *parent)
     : QObject(parent)
@@ -55,6 +56,8 @@ void ModalWatchdog::check()
             seen.texts.append(label->text());
         }
     }
+    seen.modal = widget->isModal();
+    seen.loopLevel = QThread::currentThread()->loopLevel();
     if (const auto *properties = qobject_cast<KPropertiesDialog *>(widget)) {
         seen.propertiesUrl = properties->url();
     }

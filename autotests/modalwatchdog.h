@@ -14,6 +14,8 @@ struct ClosedDialog {
     QString title;
     QStringList texts; ///< the texts of the dialog's labels
     QUrl propertiesUrl; ///< the URL of a properties dialog, empty for other dialogs
+    bool modal = false; ///< whether it was shown modal (application or window modal)
+    int loopLevel = 0; ///< how many event loops ran when it was closed: a nested one shows here
 };
 
 /**

@@ -14,6 +14,8 @@
 
 #include <KDirLister>
 #include <KDirModel>
+#include <KFileItem>
+#include <KIO/UDSEntry>
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -28,8 +30,11 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -139,12 +144,16 @@ QStringList trashSnapshot()
     return state;
 }
 
-// Which targets trigger() acts on, told without the plugin's own code: a URL with a scheme;
-// for a file URL no host but localhost and an absolute path that QDir::cleanPath leaves as it
-// is (one trailing slash aside), other than the root.
+// Which targets trigger() acts on, told without the plugin's own code: a URL with a scheme
+// other than trash:; for a file URL no host but localhost and an absolute path that
+// QDir::cleanPath leaves as it is (one trailing slash aside), other than the root.
 bool acceptedTarget(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty()) {
+        return false;
+    }
+    // The trash only by the entries of a listing of it, and the listed folder is no trash.
+    if (url.scheme() == QLatin1String("trash")) {
         return false;
     }
     if (!url.isLocalFile()) {
@@ -201,6 +210,7 @@ private:
     Call randomCall();
     bool trigger(const Call &call);
     void relist();
+    bool listingIsCurrent() const;
     void settle();
     void plantTargets();
     void verifyRefused(const QVariantList &arguments, const std::function<bool(const QString &, const QVariant &)> &call);
@@ -446,6 +456,29 @@ void TriggerRandomTest::relist()
     m_model->setProperty("url", m_relistings++ % 2 ? QUrl::fromLocalFile(fixture + QLatin1Char('/')) : QUrl::fromLocalFile(fixture));
 }
 
+// Whether every row's entry, where the listing names its inode, is the file at its path now.
+bool TriggerRandomTest::listingIsCurrent() const
+{
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_model.get());
+    auto *dirModel = proxy ? qobject_cast<KDirModel *>(proxy->sourceModel()) : nullptr;
+    if (!dirModel) {
+        return false;
+    }
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const KFileItem item = dirModel->itemForIndex(proxy->mapToSource(proxy->index(row, 0)));
+        const KIO::UDSEntry entry = item.entry();
+        if (!entry.contains(KIO::UDSEntry::UDS_INODE)) {
+            continue;
+        }
+        struct stat info;
+        if (::stat(QFile::encodeName(item.localPath()).constData(), &info) != 0
+            || quint64(info.st_ino) != quint64(entry.numberValue(KIO::UDSEntry::UDS_INODE))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TriggerRandomTest::settle()
 {
     // Jobs report nothing back to the caller: wait until nothing has changed for a while.
@@ -477,6 +510,9 @@ void TriggerRandomTest::randomCalls()
         TestSandbox::current()->clearRecorded();
         relist();
         QTRY_COMPARE_WITH_TIMEOUT(rowNames(m_model.get()), visibleEntries(fixture), quietTimeout);
+        // The files are new each round, and the lister may first answer from its cache: an
+        // action refuses a row whose file was replaced after the listing, until it is read again.
+        QTRY_VERIFY_WITH_TIMEOUT(listingIsCurrent(), quietTimeout);
 
         QStringList log;
         QSet<QString> claimed; // trashed by a call: may be gone
@@ -525,6 +561,18 @@ void TriggerRandomTest::randomCalls()
             QVERIFY2(started == (acts && (isOpen || isOpenContaining || isTrash)), qPrintable(call.description));
             jobs += started;
 
+            // The dialog is not modal: it shows after the call, once the entry is known.
+            if (acts && isProperties) {
+                const bool shown = waitFor(
+                    [this] {
+                        const QList<ClosedDialog> closed = m_watchdog->closed();
+                        return std::any_of(closed.cbegin(), closed.cend(), [](const ClosedDialog &dialog) {
+                            return dialog.className == QLatin1String("KPropertiesDialog");
+                        });
+                    },
+                    quietTimeout);
+                QVERIFY2(shown, qPrintable(call.description));
+            }
             int propertiesDialogs = 0;
             const QList<ClosedDialog> closed = m_watchdog->takeClosed();
             for (const ClosedDialog &dialog : closed) {
@@ -538,7 +586,7 @@ void TriggerRandomTest::randomCalls()
                 }
             }
             dialogs += closed.size();
-            if (acts && isProperties && localTarget && !target.hasQuery() && !target.hasFragment()) {
+            if (acts && isProperties) {
                 QVERIFY2(propertiesDialogs == 1, qPrintable(call.description));
             }
             QTest::qWait(5);

@@ -3,13 +3,17 @@
 
 #include "dirmodelwrapper.h"
 
+#include "entryidentity.h"
 #include "fileactions.h"
+#include "identitylister.h"
+#include "openwithservices.h"
 #include "sourcechain.h"
 #include "thumbnailsource.h"
 
 #include <KDirLister>
 #include <KDirModel>
 #include <KFileItem>
+#include <KIO/FileUndoManager>
 #include <KIO/Global>
 #include <KIO/Job>
 
@@ -28,8 +32,39 @@ QVariant entryDetail(const KFileItem &item, int role)
         return item.isHidden();
     case DirModelWrapper::IsLinkRole:
         return item.isLink();
+    case DirModelWrapper::PathRole: {
+        if (!item.url().isLocalFile()) {
+            return QString();
+        }
+        // A name that is not valid UTF-8 reads with U+FFFD: its path may name another file.
+        const QString path = item.url().toLocalFile();
+        return EntryIdentity::namesEntry(item, path) ? path : QString();
+    }
     }
     return QVariant();
+}
+
+// KIO's texts for undo carry a shortcut marker ("Und&o: Trash"), which QML would show.
+QString withoutAcceleratorMarker(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('&')) {
+            plain.append(c);
+            continue;
+        }
+        // "&&" is a plain "&"; a translation's "(&X)" after the text goes whole.
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            plain.append(c);
+            ++i;
+        } else if (plain.endsWith(QLatin1Char('(')) && i + 2 < text.size() && text.at(i + 2) == QLatin1Char(')')) {
+            plain.chop(1);
+            i += 2;
+        }
+    }
+    return plain.trimmed();
 }
 
 EntryComparator::Key comparatorKey(DirModelWrapper::SortField field)
@@ -52,6 +87,18 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     , m_dirModel(new KDirModel(this))
     , m_thumbnails(new ThumbnailSource(this))
 {
+    // Its listings carry each entry's inode, which an action compares before it starts.
+    m_dirModel->setDirLister(new IdentityLister(m_dirModel));
+    m_actions = new ActionRunner(m_dirModel, this);
+    m_services = new OpenWithServices(this);
+    connect(m_actions, &ActionRunner::actionFinished, this, &DirModelWrapper::actionFinished);
+    KIO::FileUndoManager *undoManager = KIO::FileUndoManager::self();
+    connect(undoManager, &KIO::FileUndoManager::undoAvailable, this, &DirModelWrapper::updateUndo);
+    connect(undoManager, &KIO::FileUndoManager::undoTextChanged, this, &DirModelWrapper::updateUndo);
+    m_canUndo = undoManager->isUndoAvailable();
+    m_undoText = withoutAcceleratorMarker(undoManager->undoText());
+    connect(this, &DirModelWrapper::urlChanged, this, &DirModelWrapper::updateParentUrl);
+
     KDirLister *lister = m_dirModel->dirLister();
     lister->setDirOnlyMode(false);
     updateErrorHandling();
@@ -258,6 +305,7 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     case ModifiedRole:
     case IsHiddenRole:
     case IsLinkRole:
+    case PathRole:
     case ThumbnailRole:
         break;
     default:
@@ -279,8 +327,11 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
         return item.mimetype();
     case IsDirRole:
         return item.isDir();
-    case ActionListRole:
-        return FileActions::actionList(item);
+    case ActionListRole: {
+        const ActionRunner::Settings settings = actionSettings();
+        const QVector<OpenWithService> services = m_openWithActions ? m_services->servicesFor(item.mimetype()) : QVector<OpenWithService>();
+        return FileActions::actionList(item, m_places.placeOf(item), services, settings.list);
+    }
     case ThumbnailRole:
         return m_thumbnails->thumbnail(item);
     default:
@@ -314,6 +365,7 @@ QHash<int, QByteArray> DirModelWrapper::roleNames() const
     names.insert(ModifiedRole, QByteArrayLiteral("modified"));
     names.insert(IsHiddenRole, QByteArrayLiteral("isHidden"));
     names.insert(IsLinkRole, QByteArrayLiteral("isLink"));
+    names.insert(PathRole, QByteArrayLiteral("path"));
     names.insert(ThumbnailRole, QByteArrayLiteral("thumbnail"));
     return names;
 }
@@ -323,18 +375,19 @@ bool DirModelWrapper::trigger(int row, const QString &actionId, const QVariant &
     if (row < 0 || row >= rowCount()) {
         return false;
     }
-    const QUrl rowUrl = data(index(row, 0), UrlRole).toUrl();
+    const QModelIndex rowIndex = index(row, 0);
+    const QUrl rowUrl = data(rowIndex, UrlRole).toUrl();
     if (!rowUrl.isValid()) {
         return false;
     }
 
-    return FileActions::trigger(rowUrl, actionId, actionArgument);
+    return m_actions->trigger(itemForSourceIndex(mapToSource(rowIndex)), rowUrl, actionId, actionArgument, actionSettings());
 }
 
 QVariantMap DirModelWrapper::get(int row) const
 {
     static constexpr int roles[] =
-        {Qt::DisplayRole, Qt::DecorationRole, UrlRole, MimeTypeRole, IsDirRole, ActionListRole, SizeRole, ModifiedRole, IsHiddenRole, IsLinkRole};
+        {Qt::DisplayRole, Qt::DecorationRole, UrlRole, MimeTypeRole, IsDirRole, ActionListRole, SizeRole, ModifiedRole, IsHiddenRole, IsLinkRole, PathRole, ThumbnailRole};
 
     QVariantMap values;
     if (row < 0 || row >= rowCount()) {
@@ -489,4 +542,115 @@ void DirModelWrapper::listingCompleted()
         return;
     }
     setStatus(Ready, QString());
+}
+
+bool DirModelWrapper::openWithActions() const
+{
+    return m_openWithActions;
+}
+
+void DirModelWrapper::setOpenWithActions(bool enabled)
+{
+    if (enabled == m_openWithActions) {
+        return;
+    }
+    m_openWithActions = enabled;
+    actionListsChanged();
+    Q_EMIT openWithActionsChanged();
+}
+
+bool DirModelWrapper::permanentDeleteAction() const
+{
+    return m_permanentDeleteAction;
+}
+
+void DirModelWrapper::setPermanentDeleteAction(bool enabled)
+{
+    if (enabled == m_permanentDeleteAction) {
+        return;
+    }
+    m_permanentDeleteAction = enabled;
+    actionListsChanged();
+    Q_EMIT permanentDeleteActionChanged();
+}
+
+bool DirModelWrapper::canUndo() const
+{
+    return m_canUndo;
+}
+
+QString DirModelWrapper::undoText() const
+{
+    return m_undoText;
+}
+
+QUrl DirModelWrapper::parentUrl() const
+{
+    return m_parentUrl;
+}
+
+bool DirModelWrapper::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || value.userType() != QMetaType::QString) {
+        return QSortFilterProxyModel::setData(index, value, role);
+    }
+    const KFileItem item = itemForSourceIndex(mapToSource(index));
+    if (item.isNull()) {
+        return QSortFilterProxyModel::setData(index, value, role);
+    }
+    return m_actions->rename(item, value.toString(), actionSettings());
+}
+
+bool DirModelWrapper::undo()
+{
+    return m_actions->undo(actionSettings());
+}
+
+ActionRunner::Settings DirModelWrapper::actionSettings() const
+{
+    ActionRunner::Settings settings;
+    settings.showErrorDialogs = m_showErrorDialogs;
+    settings.list.openWith = m_openWithActions;
+    settings.list.permanentDelete = m_permanentDeleteAction;
+    return settings;
+}
+
+void DirModelWrapper::actionListsChanged()
+{
+    const int rows = rowCount();
+    if (rows > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, 0), {ActionListRole});
+    }
+}
+
+void DirModelWrapper::updateUndo()
+{
+    const KIO::FileUndoManager *undoManager = KIO::FileUndoManager::self();
+    const bool canUndo = undoManager->isUndoAvailable();
+    const QString text = withoutAcceleratorMarker(undoManager->undoText());
+    const bool canUndoDiffers = canUndo != m_canUndo;
+    const bool textDiffers = text != m_undoText;
+    m_canUndo = canUndo;
+    m_undoText = text;
+    if (canUndoDiffers) {
+        Q_EMIT canUndoChanged();
+    }
+    if (textDiffers) {
+        Q_EMIT undoTextChanged();
+    }
+}
+
+void DirModelWrapper::updateParentUrl()
+{
+    // The listed folder's links may have changed: its rows' places are judged anew.
+    m_places.clear();
+    QUrl parent = KIO::upUrl(m_url);
+    if (!parent.isValid() || parent.adjusted(QUrl::StripTrailingSlash) == m_url.adjusted(QUrl::StripTrailingSlash)) {
+        parent = QUrl();
+    }
+    if (parent == m_parentUrl) {
+        return;
+    }
+    m_parentUrl = parent;
+    Q_EMIT parentUrlChanged();
 }

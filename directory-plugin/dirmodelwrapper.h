@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "actionplaces.h"
+#include "actionrunner.h"
 #include "entrycomparator.h"
 #include "namefilter.h"
 
@@ -13,6 +15,7 @@
 class KDirModel;
 class KFileItem;
 class KFileItemList;
+class OpenWithServices;
 class ThumbnailSource;
 
 namespace KIO
@@ -44,6 +47,12 @@ class DirModelWrapper : public QSortFilterProxyModel
     Q_PROPERTY(QStringList nameFilters READ nameFilters WRITE setNameFilters NOTIFY nameFiltersChanged)
     Q_PROPERTY(bool showDirs READ showDirs WRITE setShowDirs NOTIFY showDirsChanged)
     Q_PROPERTY(bool showFiles READ showFiles WRITE setShowFiles NOTIFY showFilesChanged)
+    // File actions: opt-in entries, the outcome of each action, undo, the folder above.
+    Q_PROPERTY(bool openWithActions READ openWithActions WRITE setOpenWithActions NOTIFY openWithActionsChanged)
+    Q_PROPERTY(bool permanentDeleteAction READ permanentDeleteAction WRITE setPermanentDeleteAction NOTIFY permanentDeleteActionChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
+    Q_PROPERTY(QUrl parentUrl READ parentUrl NOTIFY parentUrlChanged)
 
 public:
     enum Roles {
@@ -55,8 +64,8 @@ public:
         ModifiedRole,
         IsHiddenRole,
         IsLinkRole,
-        // Numbered explicitly: "path" takes Qt::UserRole + 9.
-        ThumbnailRole = Qt::UserRole + 10,
+        PathRole,
+        ThumbnailRole,
     };
 
     enum Status {
@@ -106,8 +115,23 @@ public:
     bool showFiles() const;
     void setShowFiles(bool show);
 
+    /// "Open With" entries in the action lists (see fileactions.h); off by default.
+    bool openWithActions() const;
+    void setOpenWithActions(bool enabled);
+    /// A "Delete" entry that deletes for good, where the protocol deletes; off by default.
+    bool permanentDeleteAction() const;
+    void setPermanentDeleteAction(bool enabled);
+
+    /// Whether KIO's process-wide undo manager has something to undo, and its text for it.
+    bool canUndo() const;
+    QString undoText() const;
+    /// The folder above url (KIO's rule, also for remote URLs); empty at the top.
+    QUrl parentUrl() const;
+
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+    /// A new name for a row's entry (the edit role) renames it through KIO, recorded for undo.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     /// Refuses (keeping the previous source) a model that is this one or reaches it through proxies.
     void setSourceModel(QAbstractItemModel *sourceModel) override;
@@ -115,7 +139,8 @@ public:
     /**
      * Runs the action @p actionId on the entry in @p row. @p actionArgument is the entry's
      * "actionArgument" map; its "url", when present, names the target instead of the row.
-     * Returns true when an open or a trash job was started.
+     * Returns true when a job was started (open, open containing folder, trash, and the
+     * restore, delete and open-with actions); its outcome comes in actionFinished().
      */
     Q_INVOKABLE bool trigger(int row, const QString &actionId, const QVariant &actionArgument);
 
@@ -123,6 +148,9 @@ public:
     Q_INVOKABLE QVariantMap get(int row) const;
     /// The row that shows @p url, or -1.
     Q_INVOKABLE int indexOf(const QUrl &url) const;
+
+    /// Undoes the newest operation of KIO's undo manager; its outcome comes in actionFinished().
+    Q_INVOKABLE bool undo();
 
 Q_SIGNALS:
     void urlChanged();
@@ -137,6 +165,13 @@ Q_SIGNALS:
     void nameFiltersChanged();
     void showDirsChanged();
     void showFilesChanged();
+    void openWithActionsChanged();
+    void permanentDeleteActionChanged();
+    void canUndoChanged();
+    void undoTextChanged();
+    void parentUrlChanged();
+    /// The outcome of an action that trigger() ran or refused, of a rename through setData() and of undo().
+    void actionFinished(const QString &actionId, const QUrl &url, bool success, const QString &errorString);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -152,6 +187,10 @@ private:
     void listingCanceled();
     void listingCompleted();
     void itemsDeleted(const KFileItemList &items);
+    ActionRunner::Settings actionSettings() const;
+    void actionListsChanged();
+    void updateUndo();
+    void updateParentUrl();
 
     KDirModel *m_dirModel;
     QUrl m_url;
@@ -169,4 +208,12 @@ private:
     bool m_showFiles = true;
     EntryComparator m_comparator;
     ThumbnailSource *m_thumbnails;
+    ActionRunner *m_actions = nullptr;
+    ActionPlaces m_places;
+    OpenWithServices *m_services = nullptr;
+    bool m_openWithActions = false;
+    bool m_permanentDeleteAction = false;
+    bool m_canUndo = false;
+    QString m_undoText;
+    QUrl m_parentUrl;
 };

@@ -3,28 +3,35 @@
 
 #pragma once
 
+#include "openwithservices.h"
+
 #include <QString>
-#include <QUrl>
 #include <QVariant>
+#include <QVector>
 
 class KFileItem;
+struct ActionPlace;
 
 /**
- * The file actions of a directory entry: the list QML shows for a row and the jobs that
- * running one of them starts.
+ * The file actions of a directory entry: the list QML shows for a row. ActionRunner runs them.
  */
 namespace FileActions
 {
 /// Whether the host can show KIO's widgets; without a QApplication creating one aborts the process.
 bool canShowWidgets();
 
-/// The action entries of @p item, as the "actionList" role gives them.
-QVariantList actionList(const KFileItem &item);
+/// The entries that the model's opt-in properties add.
+struct ListOptions {
+    /// "Open With" entries for @p services, and "Other Application..." where a chooser can be shown.
+    bool openWith = false;
+    /// "Delete", which deletes for good.
+    bool permanentDelete = false;
+};
 
 /**
- * Runs the action @p actionId for the entry whose URL is @p rowUrl. @p actionArgument is the
- * entry's "actionArgument" map; its "url", when present, names the target instead of the row.
- * Returns true when an open or a trash job was started.
+ * The action entries of @p item, as the "actionList" role gives them: the actions that
+ * @p place allows, in their fixed order. @p services are the applications for the item's
+ * type, used only with ListOptions::openWith.
  */
-bool trigger(const QUrl &rowUrl, const QString &actionId, const QVariant &actionArgument);
+QVariantList actionList(const KFileItem &item, const ActionPlace &place, const QVector<OpenWithService> &services, const ListOptions &options);
 }
