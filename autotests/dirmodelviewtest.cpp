@@ -1164,6 +1164,7 @@ void DirModelViewTest::getAndIndexOf()
                                QStringLiteral("modified"),
                                QStringLiteral("path"),
                                QStringLiteral("size"),
+                               QStringLiteral("thumbnail"),
                                QStringLiteral("url")};
         QCOMPARE(map.keys(), keys);
         for (const QString &key : keys) {
