@@ -28,6 +28,7 @@
 #include <QQmlEngine>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -516,6 +517,7 @@ void TriggerRandomTest::randomCalls()
 
         QStringList log;
         QSet<QString> claimed; // trashed by a call: may be gone
+        QStringList trashed; // the local targets of this round's trash calls
         QSet<QString> opened; // local paths that an open call named
         bool stale = false;
         for (int i = 0; i < callsPerRound; ++i) {
@@ -540,12 +542,18 @@ void TriggerRandomTest::randomCalls()
             const bool localTarget = target.isLocalFile();
             const QString targetPath = localTarget ? QDir::cleanPath(target.path()) : QString();
 
+            // Trashed by an earlier call of this round, its row may still be listed: an action
+            // then finds no file to check the listed entry against, and may refuse.
+            const bool gone = localTarget && std::any_of(trashed.cbegin(), trashed.cend(), [&targetPath](const QString &path) {
+                                  return targetPath == path || targetPath.startsWith(path + QLatin1Char('/'));
+                              });
             if (acts && isTrash && localTarget) {
                 // KIO announces the removal under the URL it was given; the lister knows the
                 // entry by its plain URL, so after an other spelling (query, fragment, "./")
                 // its row can stay until the folder is read again (a new URL does not do
                 // that: the lister answers from its cache).
                 stale = stale || target.adjusted(QUrl::StripTrailingSlash) != QUrl::fromLocalFile(targetPath);
+                trashed.append(targetPath);
                 for (auto it = m_sentinels.cbegin(); it != m_sentinels.cend(); ++it) {
                     if (it.key() == targetPath || it.key().startsWith(targetPath + QLatin1Char('/'))) {
                         claimed.insert(it.key());
@@ -557,12 +565,20 @@ void TriggerRandomTest::randomCalls()
             }
 
             m_watchdog->takeClosed();
+            QSignalSpy outcomes(m_model.get(), SIGNAL(actionFinished(QString, QUrl, bool, QString)));
             const bool started = trigger(call);
-            QVERIFY2(started == (acts && (isOpen || isOpenContaining || isTrash)), qPrintable(call.description));
+            const bool expected = acts && (isOpen || isOpenContaining || isTrash);
+            if (started != expected && !(gone && !started)) {
+                // A refusal says why in its outcome, which comes after the call.
+                outcomes.wait(2000);
+                const QString reason = outcomes.isEmpty() ? QStringLiteral("no outcome") : outcomes.constLast().at(3).toString();
+                QFAIL(qPrintable(QStringLiteral("%1 answered %2 (%3) for %4")
+                                     .arg(call.description, started ? QStringLiteral("true") : QStringLiteral("false"), reason, target.toString())));
+            }
             jobs += started;
 
             // The dialog is not modal: it shows after the call, once the entry is known.
-            if (acts && isProperties) {
+            if (acts && isProperties && !gone) {
                 const bool shown = waitFor(
                     [this] {
                         const QList<ClosedDialog> closed = m_watchdog->closed();
@@ -586,7 +602,7 @@ void TriggerRandomTest::randomCalls()
                 }
             }
             dialogs += closed.size();
-            if (acts && isProperties) {
+            if (acts && isProperties && !gone) {
                 QVERIFY2(propertiesDialogs == 1, qPrintable(call.description));
             }
             QTest::qWait(5);
