@@ -37,10 +37,14 @@ void PreviewRequest::setResponse(QQuickImageResponse *response)
     m_response = response;
 }
 
-void PreviewRequest::cancel()
+bool PreviewRequest::cancel()
 {
     QMutexLocker locker(&m_mutex);
     m_cancelled = true;
+    if (!m_finished) {
+        m_error = QObject::tr("The preview was cancelled.");
+    }
+    return !std::exchange(m_announced, true);
 }
 
 bool PreviewRequest::isCancelled() const
@@ -61,9 +65,15 @@ void PreviewRequest::finish(const QImage &image, const QString &error)
     if (!m_image.isNull()) {
         m_error.clear();
     }
-    if (!m_response) {
+    announce();
+}
+
+void PreviewRequest::announce()
+{
+    if (m_announced || !m_response) {
         return;
     }
+    m_announced = true;
     // QML connects to finished() only after its request returned, and on its own thread: a
     // queued call announces the answer there, and is dropped if the response is deleted first.
     QQuickImageResponse *response = m_response;

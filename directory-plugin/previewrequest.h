@@ -37,7 +37,8 @@ public:
     QSize size() const;
 
     void setResponse(QQuickImageResponse *response);
-    void cancel();
+    /// Marks the request cancelled; true when finished() is still to be announced, by the caller.
+    bool cancel();
     bool isCancelled() const;
 
     /**
@@ -55,6 +56,9 @@ public:
     void setRetried();
 
 private:
+    /// Queues finished() on the response, once; called with the mutex held.
+    void announce();
+
     const QUrl m_url;
     const qint64 m_modificationTime;
     const QSize m_size;
@@ -62,6 +66,7 @@ private:
     QQuickImageResponse *m_response = nullptr;
     bool m_cancelled = false;
     bool m_finished = false;
+    bool m_announced = false; // finished() is on its way to the response
     QImage m_image;
     QString m_error;
     bool m_retried = false;

@@ -115,7 +115,12 @@ QString ThumbnailResponse::errorString() const
 
 void ThumbnailResponse::cancel()
 {
-    // QML still waits for finished(): the scheduler answers the request once it dropped it.
-    m_request->cancel();
+    // QML deletes a cancelled response only once it announced finished(), on QML's image
+    // thread. The scheduler drops the request later, maybe after that thread stopped (its
+    // engine going away) and nothing takes a queued answer any more: announced here at once.
+    const bool announce = m_request->cancel();
     m_inbox->postCancel(m_request);
+    if (announce) {
+        Q_EMIT finished();
+    }
 }
