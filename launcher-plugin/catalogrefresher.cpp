@@ -3,6 +3,8 @@
 
 #include "catalogrefresher.h"
 
+#include "workerthreads.h"
+
 #include <KSycoca>
 
 #include <QDateTime>
@@ -209,7 +211,6 @@ void CatalogRefresher::refresh()
         reading->catalog = ApplicationCatalog::read(withMenu, current);
         reading->believable = !lostEverything(reading->catalog, current);
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, reading] {
         m_running = false;
         // A folder that appeared may have been filled before its watch existed, and anything
@@ -232,5 +233,5 @@ void CatalogRefresher::refresh()
             scheduleRefresh();
         }
     });
-    thread->start();
+    WorkerThreads::start(thread);
 }
