@@ -16,7 +16,8 @@ export HOME=$sandbox/home XDG_DATA_HOME=$sandbox/data XDG_CONFIG_HOME=$sandbox/c
     XDG_CACHE_HOME=$sandbox/cache XDG_RUNTIME_DIR=$sandbox/runtime \
     QT_QPA_PLATFORM=offscreen QT_FATAL_WARNINGS=1
 unset QML_IMPORT_PATH QML2_IMPORT_PATH
+# After what the caller preloads already (a sanitizer's runtime, which must come first).
 if [ -n "$preload" ]; then
-    export LD_PRELOAD=$preload${LD_PRELOAD:+:$LD_PRELOAD}
+    export LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$preload
 fi
 "$runner" -import "$imports" -input "$test_file"
