@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entrycomparator.h"
+#include "heldrows.h"
 #include "namefilter.h"
 
 #include <QSortFilterProxyModel>
@@ -144,6 +145,8 @@ private:
     void updateCount();
     void updateErrorHandling();
     void applySorting();
+    void updateHeldRows();
+    void refilterRows();
     void setStatus(Status status, const QString &errorString);
     void listingFailed(KIO::Job *job);
     void listingCanceled();
@@ -165,4 +168,6 @@ private:
     bool m_showDirs = true;
     bool m_showFiles = true;
     EntryComparator m_comparator;
+    // Rows of a sorted listing held back while it arrives.
+    HeldRows m_heldRows;
 };
