@@ -1030,12 +1030,15 @@ void DirModelViewTest::heldRowsAppear()
 
     model->setProperty("url", QUrl::fromLocalFile(path));
     // The first batch is shown at once; later ones wait while the listing goes on.
-    QVERIFY2(waitFor(
-                 [&] {
-                     return model->rowCount() > 0 && dirModel->rowCount() > model->rowCount();
-                 },
-                 ListingTimeout),
-             qPrintable(QStringLiteral("%1 rows of %2, status %3").arg(model->rowCount()).arg(dirModel->rowCount()).arg(::status(model))));
+    const auto holding = [&] {
+        return model->rowCount() > 0 && dirModel->rowCount() > model->rowCount();
+    };
+    waitFor(
+        [&] {
+            return holding() || ::status(model) != Loading;
+        },
+        ListingTimeout);
+    QVERIFY2(holding(), qPrintable(QStringLiteral("%1 rows of %2, status %3").arg(model->rowCount()).arg(dirModel->rowCount()).arg(::status(model))));
     QCOMPARE(::status(model), int(Loading));
     QCOMPARE(model->property("count").toInt(), model->rowCount());
     // A held row is not one of the rows: indexOf answers for the rows shown.
