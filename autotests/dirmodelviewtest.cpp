@@ -837,15 +837,20 @@ int pairsOutOfOrder(const QAbstractItemModel *model, bool reversed)
 }
 
 // A new folder of batchName() entries; a folder of its own for each listing, as the lister
-// serves a folder it listed before from its cache, in one batch.
+// serves a folder it listed before from its cache, in one batch. Made out of name order, so
+// that every batch interleaves with the rows before it, whatever order the file system lists
+// in (a tmpfs lists newest first).
 QString batchFolder(const QString &name, int folders, int files)
 {
     const QString path = makeFolder(name);
-    for (int i = 1; i <= folders; ++i) {
-        QDir(path).mkdir(batchName(true, i));
+    const auto scrambled = [](int i, int count) {
+        return int((qint64(i) * 7919) % count) + 1;
+    };
+    for (int i = 0; i < folders; ++i) {
+        QDir(path).mkdir(batchName(true, scrambled(i, folders)));
     }
-    for (int i = 1; i <= files; ++i) {
-        writeFile(path + QLatin1Char('/') + batchName(false, i), "batch\n");
+    for (int i = 0; i < files; ++i) {
+        writeFile(path + QLatin1Char('/') + batchName(false, scrambled(i, files)), "batch\n");
     }
     return path;
 }
