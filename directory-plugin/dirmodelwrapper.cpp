@@ -356,7 +356,7 @@ int DirModelWrapper::indexOf(const QUrl &url) const
 
 bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_heldRows.holds(sourceRow, sourceParent)) {
+    if (m_heldRows.holds(sourceRow, sourceParent) && sourceModel() == m_dirModel) {
         return false;
     }
     if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
