@@ -393,10 +393,12 @@ bool DemoXTest::showFolder(const QString &path)
     m_filesPane->setProperty("folder", QUrl::fromLocalFile(path));
     // QDir::System counts broken links too, which the listing shows.
     const int expected = int(QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-    // Listed to the end (Ready), with the current row placed.
+    // Listed to the end (Ready), with the current row placed: the pane places it (in a folder
+    // with rows) once the view has taken in the last rows, which may come with the status.
     return QTest::qWaitFor(
         [this, expected] {
-            return filesModel()->rowCount() == expected && filesModel()->property("status").toInt() == 2;
+            return filesModel()->rowCount() == expected && filesModel()->property("status").toInt() == 2
+                && (expected == 0 || !m_filesPane->property("placing").toBool());
         },
         uiTimeout);
 }

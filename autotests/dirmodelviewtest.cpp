@@ -23,6 +23,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -144,6 +146,9 @@ private Q_SLOTS:
     void sortedWhileBatchesArrive_data();
     void sortedWhileBatchesArrive();
     void sortedWhileFolderChurns();
+    void heldRowsAppear_data();
+    void heldRowsAppear();
+    void viewKeepsCurrentWhileListing();
 
     void filters_data();
     void filters();
@@ -164,6 +169,8 @@ private:
 
 void DirModelViewTest::initTestCase()
 {
+    // A window that draws without a GPU, for the view test.
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     // The expected orders are English ones, whatever locale ctest runs under.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_watchdog = new ModalWatchdog(this);
@@ -829,6 +836,25 @@ int pairsOutOfOrder(const QAbstractItemModel *model, bool reversed)
     return wrong;
 }
 
+// A new folder of batchName() entries; a folder of its own for each listing, as the lister
+// serves a folder it listed before from its cache, in one batch. Made out of name order, so
+// that every batch interleaves with the rows before it, whatever order the file system lists
+// in (a tmpfs lists newest first).
+QString batchFolder(const QString &name, int folders, int files)
+{
+    const QString path = makeFolder(name);
+    const auto scrambled = [](int i, int count) {
+        return int((qint64(i) * 7919) % count) + 1;
+    };
+    for (int i = 0; i < folders; ++i) {
+        QDir(path).mkdir(batchName(true, scrambled(i, folders)));
+    }
+    for (int i = 0; i < files; ++i) {
+        writeFile(path + QLatin1Char('/') + batchName(false, scrambled(i, files)), "batch\n");
+    }
+    return path;
+}
+
 /// Counts the row changes of a model and the adjacent pairs out of order after each.
 struct OrderWatch {
     // Renames reach the proxy as changed data; a listing only adds rows.
@@ -970,6 +996,199 @@ void DirModelViewTest::sortedWhileFolderChurns()
     }
     QVERIFY(watch.changes > 0);
     QCOMPARE(watch.worst, 0);
+}
+
+void DirModelViewTest::heldRowsAppear_data()
+{
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("listing completes") << QStringLiteral("none");
+    QTest::newRow("listing canceled") << QStringLiteral("cancel");
+    QTest::newRow("url changed") << QStringLiteral("url");
+    QTest::newRow("sorting turned off") << QStringLiteral("unsorted");
+    QTest::newRow("order reversed") << QStringLiteral("reversed");
+}
+
+void DirModelViewTest::heldRowsAppear()
+{
+    QFETCH(QString, change);
+
+    // Forty batches: still listing when the test has seen rows held back.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString path = batchFolder(QStringLiteral("held-") + tag, 200, 7800);
+    QAbstractItemModel *model = create("sortField: DirModel.Name", false);
+    QVERIFY(model);
+    auto *dirModel = model->findChild<KDirModel *>();
+    QVERIFY(dirModel);
+    // While sorted, no pair of adjacent rows is ever out of order.
+    bool sorted = true;
+    int worst = 0;
+    const auto check = [&] {
+        if (sorted) {
+            worst = std::max(worst, pairsOutOfOrder(model, model->property("sortReversed").toBool()));
+        }
+    };
+    // Goes before what the checks read.
+    QObject context;
+    connect(model, &QAbstractItemModel::rowsInserted, &context, check);
+    connect(model, &QAbstractItemModel::layoutChanged, &context, check);
+
+    model->setProperty("url", QUrl::fromLocalFile(path));
+    // The first batch is shown at once; later ones wait while the listing goes on.
+    const auto holding = [&] {
+        return model->rowCount() > 0 && dirModel->rowCount() > model->rowCount();
+    };
+    waitFor(
+        [&] {
+            return holding() || ::status(model) != Loading;
+        },
+        ListingTimeout);
+    QVERIFY2(holding(), qPrintable(QStringLiteral("%1 rows of %2, status %3").arg(model->rowCount()).arg(dirModel->rowCount()).arg(::status(model))));
+    QCOMPARE(::status(model), int(Loading));
+    QCOMPARE(model->property("count").toInt(), model->rowCount());
+    // A held row is not one of the rows: indexOf answers for the rows shown.
+    const QUrl held = dirModel->itemForIndex(dirModel->index(dirModel->rowCount() - 1, 0)).url();
+    int found = -2;
+    QVERIFY(QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, found), Q_ARG(QUrl, held)));
+    QCOMPARE(found, -1);
+
+    QString listed = path;
+    if (change == QLatin1String("cancel")) {
+        dirModel->dirLister()->stop();
+        QCOMPARE(::status(model), int(Error));
+    } else if (change == QLatin1String("url")) {
+        listed = batchFolder(QStringLiteral("held-next"), 20, 2980);
+        model->setProperty("url", QUrl::fromLocalFile(listed));
+    } else if (change == QLatin1String("unsorted")) {
+        sorted = false;
+        model->setProperty("sortField", int(Unsorted));
+    } else if (change == QLatin1String("reversed")) {
+        model->setProperty("sortReversed", true);
+    }
+    if (change != QLatin1String("none") && change != QLatin1String("url")) {
+        // Every row listed so far is shown at once.
+        QCOMPARE(model->rowCount(), dirModel->rowCount());
+        QVERIFY(QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, found), Q_ARG(QUrl, held)));
+        QVERIFY(found >= 0);
+    }
+    if (change != QLatin1String("cancel")) {
+        QVERIFY(waitForListing(model));
+        QCOMPARE(::status(model), int(Ready));
+        QStringList entries = QDir(listed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        entries.sort();
+        QCOMPARE(rowNames(model), entries);
+    }
+    QCOMPARE(model->rowCount(), dirModel->rowCount());
+    QCOMPARE(model->property("count").toInt(), model->rowCount());
+    QCOMPARE(worst, 0);
+    if (sorted) {
+        QCOMPARE(pairsOutOfOrder(model, model->property("sortReversed").toBool()), 0);
+    } else {
+        // Unsorted: the lister's order.
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QCOMPARE(model->index(row, 0).data(UrlRole).toUrl(), dirModel->itemForIndex(dirModel->index(row, 0)).url());
+        }
+    }
+}
+
+void DirModelViewTest::viewKeepsCurrentWhileListing()
+{
+    // A hundred batches.
+    const QString path = batchFolder(QStringLiteral("view-current"), 500, 19500);
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQuick 2.15\n"
+        "import org.corvanta 1.0\n"
+        "ListView {\n"
+        "    width: 300; height: 200\n"
+        "    model: DirModel { sortField: DirModel.Name }\n"
+        "    delegate: Text {\n"
+        "        required property url url\n"
+        "        required property string display\n"
+        "        width: 300; height: 20\n"
+        "        text: display\n"
+        "    }\n"
+        "}\n",
+        QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *view = qobject_cast<QQuickItem *>(object.get());
+    QVERIFY(view);
+    QQuickWindow window;
+    window.resize(300, 200);
+    view->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *model = qobject_cast<QAbstractItemModel *>(view->property("model").value<QObject *>());
+    QVERIFY(model);
+
+    const auto urlAt = [model](int row) {
+        return model->index(row, 0).data(UrlRole).toUrl();
+    };
+    // The row at the top of the view, and the current row, as the view has them after a change.
+    const auto topRow = [view] {
+        int row = -1;
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 1), Q_ARG(qreal, view->property("contentY").toReal() + 1));
+        return row;
+    };
+    QUrl current;
+    // The view keeps its place: the row at its top is the one it was, or one that came in
+    // right above it (the view pushes rows inserted at its top row down).
+    qint64 topRank = 0;
+    qint64 aboveRank = 0;
+    int checks = 0;
+    QStringList moved;
+    const auto check = [&] {
+        if (current.isEmpty()) {
+            return;
+        }
+        ++checks;
+        QMetaObject::invokeMethod(view, "forceLayout");
+        const int row = view->property("currentIndex").toInt();
+        const auto *item = view->property("currentItem").value<QQuickItem *>();
+        const QUrl shown = item ? item->property("url").toUrl() : QUrl();
+        const qint64 rank = rankOf(urlAt(topRow()).fileName());
+        if (urlAt(row) != current || shown != current || rank > topRank || rank <= aboveRank) {
+            moved.append(QStringLiteral("%1 rows: current row %2 %3 (item %4), top %5")
+                             .arg(model->rowCount())
+                             .arg(row)
+                             .arg(urlAt(row).fileName(), shown.fileName(), urlAt(topRow()).fileName()));
+        }
+    };
+    // After the view's own connections: the view has taken each change in. The context goes
+    // before what the checks read.
+    QObject context;
+    connect(model, &QAbstractItemModel::rowsInserted, &context, check);
+    connect(model, &QAbstractItemModel::rowsRemoved, &context, check);
+    connect(model, &QAbstractItemModel::layoutChanged, &context, check);
+    connect(model, &QAbstractItemModel::modelReset, &context, check);
+
+    model->setProperty("url", QUrl::fromLocalFile(path));
+    QVERIFY(waitFor(
+        [model] {
+            return model->rowCount() > 20;
+        },
+        ListingTimeout));
+    QCOMPARE(::status(model), int(Loading));
+    // A person picks a row in the middle of what is shown and scrolls it to the top.
+    const int picked = model->rowCount() / 2;
+    view->setProperty("currentIndex", picked);
+    QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, picked), Q_ARG(int, 0 /* ListView.Beginning */));
+    QMetaObject::invokeMethod(view, "forceLayout");
+    current = urlAt(picked);
+    QVERIFY(!current.isEmpty());
+    QCOMPARE(urlAt(topRow()), current);
+    topRank = rankOf(current.fileName());
+    aboveRank = rankOf(urlAt(picked - 1).fileName());
+
+    QVERIFY(waitForListing(model));
+    QCOMPARE(::status(model), int(Ready));
+    QCOMPARE(model->rowCount(), 20000);
+    QVERIFY2(checks > 1, qPrintable(QString::number(checks)));
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.mid(0, 5).join(QLatin1Char('\n'))));
+    int found = -1;
+    QVERIFY(QMetaObject::invokeMethod(model, "indexOf", Q_RETURN_ARG(int, found), Q_ARG(QUrl, current)));
+    QCOMPARE(view->property("currentIndex").toInt(), found);
 }
 
 void DirModelViewTest::filters_data()

@@ -114,6 +114,9 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
         "import QtQml 2.15\nimport Qt.labs.folderlistmodel 2.12\nFolderListModel { sortField: FolderListModel.Name; showDirsFirst: true; folder: \""
         + QUrl::fromLocalFile(emptyFolder).toEncoded() + "\" }";
 
+    // The 100k fixture's files are empty, all of one type: no type row there, and no re-sort
+    // by type, which takes the peer a minute.
+    const int fieldCount = withTargets ? 3 : 2;
     qint64 oursReverse = -1;
     qint64 peerReverse = -1;
     // Sorting the listed entries again by time, size and type.
@@ -150,7 +153,7 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
         QQmlProperty::write(object.get(), QStringLiteral("sortReversed"), false);
         const char *fields[] = {"Time", "Size", "Type"};
         const QMetaEnum sortFields = object->metaObject()->property(object->metaObject()->indexOfProperty("sortField")).enumerator();
-        for (int field = 0; field < 3; ++field) {
+        for (int field = 0; field < fieldCount; ++field) {
             timer.restart();
             QQmlProperty::write(object.get(), QStringLiteral("sortField"), sortFields.keyToValue(fields[field]));
             oursResort[field] = timer.nsecsElapsed();
@@ -190,7 +193,7 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
         peerReverse = timer.nsecsElapsed();
         proxy.sort(KDirModel::Name, Qt::AscendingOrder);
         const int columns[] = {KDirModel::ModifiedTime, KDirModel::Size, KDirModel::Type};
-        for (int field = 0; field < 3; ++field) {
+        for (int field = 0; field < fieldCount; ++field) {
             timer.restart();
             proxy.sort(columns[field], Qt::AscendingOrder);
             peerResort[field] = timer.nsecsElapsed();
@@ -202,7 +205,7 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
     });
     int oursResorted[3];
     int peerResorted[3];
-    for (int field = 0; field < 3; ++field) {
+    for (int field = 0; field < fieldCount; ++field) {
         oursResorted[field] = contest.add(QStringLiteral("ours, sortField %1").arg(field), [&oursResort, field] {
             return oursResort[field];
         });
@@ -282,9 +285,8 @@ void SortBenchmark::runSize(int entryCount, int repetitions, bool withTargets)
                  BenchReport::Nanoseconds,
                  target(1.0),
                  rounds);
-    // The 100k fixture's files are empty, and all of one type: the type row is the 10k one.
     const char *fieldNames[] = {"Time", "Size", "Type"};
-    for (int field = 0; field < (withTargets ? 3 : 2); ++field) {
+    for (int field = 0; field < fieldCount; ++field) {
         m_report.add(QStringLiteral("sortField %1 on the %2 listed entries").arg(QLatin1String(fieldNames[field]), countLabel(entryCount)),
                      contest.median(oursResorted[field]),
                      QStringLiteral("KDirSortFilterProxyModel, sort(%1)").arg(QLatin1String(field == 0 ? "ModifiedTime" : fieldNames[field])),

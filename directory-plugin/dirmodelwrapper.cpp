@@ -85,6 +85,9 @@ EntryComparator::Key comparatorKey(DirModelWrapper::SortField field)
 DirModelWrapper::DirModelWrapper(QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_dirModel(new KDirModel(this))
+    , m_heldRows([this] {
+        refilterRows();
+    })
     , m_thumbnails(new ThumbnailSource(this))
 {
     // Its listings carry each entry's inode, which an action compares before it starts.
@@ -120,6 +123,7 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
             Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
         }
     });
+    m_heldRows.follow(m_dirModel, this);
     setSourceModel(m_dirModel);
 }
 
@@ -144,6 +148,8 @@ void DirModelWrapper::setUrl(const QUrl &url)
     m_thumbnails->reloadSettings();
     // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
+    // The lister has dropped the previous folder's rows; any it kept are shown.
+    m_heldRows.release();
     setStatus(url.isEmpty() ? Null : Loading, QString());
     Q_EMIT urlChanged();
 }
@@ -347,6 +353,7 @@ void DirModelWrapper::setSourceModel(QAbstractItemModel *sourceModel)
         return;
     }
     QSortFilterProxyModel::setSourceModel(sourceModel);
+    updateHeldRows();
 }
 
 QHash<int, QByteArray> DirModelWrapper::roleNames() const
@@ -417,6 +424,9 @@ int DirModelWrapper::indexOf(const QUrl &url) const
 
 bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (m_heldRows.holds(sourceRow, sourceParent) && sourceModel() == m_dirModel) {
+        return false;
+    }
     if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return false;
     }
@@ -475,6 +485,7 @@ void DirModelWrapper::applySorting()
         if (sortColumn() >= 0) {
             sort(-1);
         }
+        updateHeldRows();
         return;
     }
     m_comparator.setKey(comparatorKey(m_sortField));
@@ -483,17 +494,44 @@ void DirModelWrapper::applySorting()
     if (sortColumn() == 0 && sortOrder() == order) {
         // Same column and order: the comparison changed under the proxy.
         invalidate();
-        return;
+    } else {
+        sort(0, order);
     }
-    sort(0, order);
+    // Rows held back go in place in the new order, among the rows just sorted.
+    m_heldRows.stop();
+    updateHeldRows();
+}
+
+void DirModelWrapper::updateHeldRows()
+{
+    // Only a sorted listing arriving in the directory model's batches is held back.
+    if (m_sortField != Unsorted && m_status == Loading && sourceModel() == m_dirModel) {
+        m_heldRows.start();
+    } else {
+        m_heldRows.stop();
+    }
+}
+
+void DirModelWrapper::refilterRows()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    invalidateRowsFilter();
+#else
+    invalidateFilter();
+#endif
 }
 
 void DirModelWrapper::setStatus(Status status, const QString &errorString)
 {
+    // A listing that ends, whichever way, shows the rows it held back while it still says Loading.
+    if (status != Loading) {
+        m_heldRows.stop();
+    }
     const bool statusChanged = status != m_status;
     const bool errorChanged = errorString != m_errorString;
     m_status = status;
     m_errorString = errorString;
+    updateHeldRows();
     if (statusChanged) {
         Q_EMIT this->statusChanged();
     }

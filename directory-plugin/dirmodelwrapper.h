@@ -6,6 +6,7 @@
 #include "actionplaces.h"
 #include "actionrunner.h"
 #include "entrycomparator.h"
+#include "heldrows.h"
 #include "namefilter.h"
 
 #include <QSortFilterProxyModel>
@@ -182,6 +183,8 @@ private:
     void updateCount();
     void updateErrorHandling();
     void applySorting();
+    void updateHeldRows();
+    void refilterRows();
     void setStatus(Status status, const QString &errorString);
     void listingFailed(KIO::Job *job);
     void listingCanceled();
@@ -207,6 +210,8 @@ private:
     bool m_showDirs = true;
     bool m_showFiles = true;
     EntryComparator m_comparator;
+    // Rows of a sorted listing held back while it arrives.
+    HeldRows m_heldRows;
     ThumbnailSource *m_thumbnails;
     ActionRunner *m_actions = nullptr;
     ActionPlaces m_places;

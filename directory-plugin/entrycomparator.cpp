@@ -104,10 +104,28 @@ QCollatorSortKey EntryComparator::sortKey(const QString &text) const
     return *m_typeKeys.insert(text, m_collator.sortKey(text));
 }
 
+EntryComparator::Entry *EntryComparator::keptEntry(const QModelIndex &index) const
+{
+    if (index.row() >= m_entries.size()) {
+        return nullptr;
+    }
+    Entry &kept = m_entries[index.row()];
+    // Asking the model for the parent reads the row's node, a cache miss on every comparison
+    // of a sort; the node's address, once known, tells the same without reading it.
+    if (kept.node) {
+        return kept.node == index.internalPointer() ? &kept : nullptr;
+    }
+    if (index.parent().isValid()) {
+        return nullptr;
+    }
+    kept.node = index.internalPointer();
+    return &kept;
+}
+
 const EntryComparator::Entry &EntryComparator::entry(const QModelIndex &index, Entry &scratch) const
 {
-    const bool kept = !index.parent().isValid() && index.row() < m_entries.size();
-    Entry &entry = kept ? m_entries[index.row()] : scratch;
+    Entry *kept = keptEntry(index);
+    Entry &entry = kept ? *kept : scratch;
     if (entry.hasName
         && (m_key == Key::Name || (m_key == Key::Time && entry.hasTime) || (m_key == Key::Size && entry.hasSize) || (m_key == Key::Type && entry.hasType))) {
         return entry;

@@ -62,21 +62,27 @@ public:
 
 private:
     struct Entry {
+        // What a comparison by name reads comes first, within one cache line: a sort reads
+        // the entries of its rows in no order.
+        // The model's node behind the row, once it is known to be a top-level one.
+        const void *node = nullptr;
+        std::optional<QCollatorSortKey> nameKey;
         bool hasName = false;
+        bool isDir = false;
         bool hasTime = false;
         bool hasSize = false;
         bool hasType = false;
-        bool isDir = false;
         qint64 time = 0;
         KIO::filesize_t size = 0;
         QString text;
         QString mimeType;
-        std::optional<QCollatorSortKey> nameKey;
         std::optional<QCollatorSortKey> typeKey;
     };
 
     // The entry of a top-level row, its keys read as far as the current key needs.
     const Entry &entry(const QModelIndex &index, Entry &scratch) const;
+    // The kept entry of @p index, or null for a row that is not a top-level one.
+    Entry *keptEntry(const QModelIndex &index) const;
     QCollatorSortKey sortKey(const QString &text) const;
     int compareKeys(const Entry &left, const Entry &right) const;
     void resetRows(int count);

@@ -21,6 +21,9 @@ Pane {
     // After the person moved the current row by key or click, later batches keep that entry
     // current (the view does) and in sight (this does), until they scroll elsewhere.
     property bool followCurrent: false
+    // Rows came while the folder listed. Noted when they come: a sorted folder's last rows
+    // come just before its status turns Ready, and placeCurrent runs after that.
+    property bool rowsWhileListing: false
     // What was typed to find a name, while the typing goes on.
     property string typedPrefix: ""
 
@@ -83,9 +86,10 @@ Pane {
 
     // After a batch of rows, once the view has taken them in.
     function placeCurrent() {
-        if (!placing && followCurrent && dirModel.status === DirModel.Loading && view.currentIndex >= 0) {
+        if (!placing && followCurrent && rowsWhileListing && view.currentIndex >= 0) {
             view.positionViewAtIndex(view.currentIndex, ListView.Contain);
         }
+        rowsWhileListing = false;
         if (!placing || view.count === 0) {
             return;
         }
@@ -309,6 +313,7 @@ Pane {
             pane.typedPrefix = "";
         }
         function onRowsInserted() {
+            pane.rowsWhileListing = pane.rowsWhileListing || dirModel.status === DirModel.Loading;
             Qt.callLater(pane.placeCurrent);
         }
         function onStatusChanged() {
