@@ -16,7 +16,9 @@ qt5_packages=(
     qml-module-qtquick-controls2 qml-module-qttest
     qml-module-org-kde-kitemmodels qml-module-org-kde-kirigami2 qml-module-qt-labs-folderlistmodel
 )
-# qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs.
+# qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs; plasma-sdk's
+# plasmoidviewer, kpackagetool6 and the labs platform module are for the Plasma 6 widget example
+# (Debian 13 has no Plasma 5 plasmoidviewer).
 qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev
@@ -25,4 +27,5 @@ qt6_packages=(
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qttest
     qml6-module-org-kde-kitemmodels qml6-module-org-kde-kirigami qml6-module-qt-labs-folderlistmodel
+    plasma-sdk kpackagetool6 qml6-module-qt-labs-platform
 )

@@ -18,6 +18,10 @@ run_packages=(
 # A private session bus for every test run; for the demo's X test an X server, a small window
 # manager, xdotool for key events and xprop (x11-utils) to see the window manager start.
 test_packages=(dbus-daemon xvfb openbox xdotool x11-utils)
+# The Plasma 5 widget example's test: plasmoidviewer (plasma-sdk), which shows nothing without
+# the shell package structure that plasma-workspace ships, kpackagetool5 to install the widget,
+# and the Qt module the widget takes the home folder from.
+test_packages+=(plasma-sdk plasma-workspace kpackagetool5 qml-module-qt-labs-platform)
 # tools/matrix.sh builds its Debian 13 root with mmdebstrap.
 matrix_packages=(mmdebstrap)
 
