@@ -92,8 +92,9 @@ bool clearField()
     return keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
 }
 
-// A containment that gives its one applet the whole window: plasmoidviewer needs one, and
-// Plasma's own (org.kde.desktopcontainment) comes with the whole desktop.
+// A containment that gives its one applet the whole window, on the theme's background:
+// plasmoidviewer needs one, and Plasma's own (org.kde.desktopcontainment) comes with the whole
+// desktop.
 QByteArray containmentMetadata()
 {
 #if PLASMA_VERSION == 5
@@ -113,9 +114,11 @@ QByteArray containmentQml()
 {
 #if PLASMA_VERSION == 5
     return "import QtQuick 2.15\n"
+           "import org.kde.kirigami 2.20 as Kirigami\n"
            "import org.kde.plasma.plasmoid 2.0\n"
-           "Item {\n"
+           "Rectangle {\n"
            "    id: root\n"
+           "    color: Kirigami.Theme.backgroundColor\n"
            "    function show(applet) {\n"
            "        applet.parent = root;\n"
            "        applet.anchors.fill = root;\n"
@@ -126,9 +129,14 @@ QByteArray containmentQml()
            "}\n";
 #else
     return "import QtQuick\n"
+           "import org.kde.kirigami as Kirigami\n"
            "import org.kde.plasma.plasmoid\n"
            "ContainmentItem {\n"
            "    id: root\n"
+           "    Rectangle {\n"
+           "        anchors.fill: parent\n"
+           "        color: Kirigami.Theme.backgroundColor\n"
+           "    }\n"
            "    function show(applet) {\n"
            "        const item = root.itemFor(applet);\n"
            "        item.parent = root;\n"
@@ -179,6 +187,7 @@ private Q_SLOTS:
     void returnLaunchesFirstMatch();
     void returnWithoutSearchLaunchesNothing_data();
     void returnWithoutSearchLaunchesNothing();
+    void fileListOpensByReturn();
     void installedPackageLaunches();
     void cleanupTestCase();
 
@@ -192,6 +201,7 @@ private:
     bool waitForWindow();
     bool waitUntilAnswering();
     bool launchBySearch(const QString &text);
+    bool pressUntilRecorded(const QStringList &presses, const QString &path);
     QString viewerOutput() const;
 
     const XSession &m_session;
@@ -257,6 +267,14 @@ bool PlasmoidViewerTest::writeFixtures()
         return false;
     }
 
+    // The home folder the widget's file list starts in: folders first, then files.
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    for (const char *name : {"Alpha/a.txt", "Folder/inside.txt", "notes.txt"}) {
+        if (!writeFile(home + QLatin1Char('/') + QLatin1String(name), QByteArray(name) + '\n')) {
+            return false;
+        }
+    }
+
     m_bin = root + QStringLiteral("/bin");
     QDir().mkpath(m_bin);
     for (const FixtureApp &app : fixtureApps) {
@@ -284,14 +302,14 @@ void PlasmoidViewerTest::initTestCase()
     // One build of this project serves one Plasma: the Qt 5 build's widget is the Plasma 5 one.
     QByteArray version;
     QVERIFY2(run(m_viewerProgram, {QStringLiteral("--version")}, &version), version.constData());
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("plasmoidviewer (\\d+)\\.\\d+")).match(QString::fromLocal8Bit(version));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("plasmoidviewer ((\\d+)\\.[\\d.]+)")).match(QString::fromLocal8Bit(version));
     QVERIFY2(match.hasMatch(), version.constData());
-    const int plasma = match.captured(1).toInt();
+    const int plasma = match.captured(2).toInt();
     if (plasma != PLASMA_VERSION) {
         const QString reason = QStringLiteral(
                                    "plasmoidviewer %1 belongs to Plasma %2; this build's widget is the Plasma %3 one, which needs Plasma %3's "
                                    "plasmoidviewer (Debian 13 ships only Plasma 6's)")
-                                   .arg(match.captured(0).section(QLatin1Char(' '), 1))
+                                   .arg(match.captured(1))
                                    .arg(plasma)
                                    .arg(PLASMA_VERSION);
         QSKIP(qPrintable(reason));
@@ -301,8 +319,12 @@ void PlasmoidViewerTest::initTestCase()
     QVERIFY(writeFixtures());
     // The build's modules, ahead of any installed ones.
     const char *importPath = PLASMA_VERSION == 5 ? "QML2_IMPORT_PATH" : "QML_IMPORT_PATH";
+    QByteArray importDirs(QML_IMPORT_DIR);
     const QByteArray inherited = qgetenv(importPath);
-    qputenv(importPath, QByteArray(QML_IMPORT_DIR) + (inherited.isEmpty() ? QByteArray() : ':' + inherited));
+    if (!inherited.isEmpty()) {
+        importDirs += ':' + inherited;
+    }
+    qputenv(importPath, importDirs);
     // The pointer rests in a corner, so that nothing under it shows as hovered.
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
 }
@@ -434,6 +456,49 @@ void PlasmoidViewerTest::returnWithoutSearchLaunchesNothing()
     QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(markerFile(QStringLiteral("probe"))), qPrintable(viewerOutput()), launchTimeout);
     QTest::qWait(strayLaunchGrace);
     QCOMPARE(markers(), QStringList{QStringLiteral("probe")});
+}
+
+// Presses the keys until the recorder, the sandbox's default application, has opened path:
+// the listing that the keys wait for comes when it comes, and until then they do nothing.
+bool PlasmoidViewerTest::pressUntilRecorded(const QStringList &presses, const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < launchTimeout) {
+        if (!keys(presses)) {
+            return false;
+        }
+        if (QTest::qWaitFor(
+                [path] {
+                    return TestSandbox::current()->recorded().contains(path);
+                },
+                1000)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file list from the keyboard: Tab from the search field past the tiles and Up; Return on a
+// folder lists it, on a file opens it with its application; Backspace goes back up.
+void PlasmoidViewerTest::fileListOpensByReturn()
+{
+    QVERIFY2(startViewer(QStringLiteral(WIDGET_PACKAGE)), qPrintable(viewerOutput()));
+    TestSandbox *sandbox = TestSandbox::current();
+    sandbox->clearRecorded();
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+
+    QVERIFY(clearField());
+    QVERIFY(keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    // "Folder" is the second row, after "Alpha".
+    QVERIFY(keys({QStringLiteral("Home"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QVERIFY2(pressUntilRecorded({QStringLiteral("Home"), QStringLiteral("Return")}, home + QStringLiteral("/Folder/inside.txt")),
+             qPrintable(sandbox->recorded().join(QLatin1Char(' '))));
+    QVERIFY(keys({QStringLiteral("BackSpace")}));
+    QVERIFY2(pressUntilRecorded({QStringLiteral("End"), QStringLiteral("Return")}, home + QStringLiteral("/notes.txt")),
+             qPrintable(sandbox->recorded().join(QLatin1Char(' '))));
+    QCOMPARE(sandbox->recorded(), (QStringList{home + QStringLiteral("/Folder/inside.txt"), home + QStringLiteral("/notes.txt")}));
+    QCOMPARE(markers(), QStringList());
 }
 
 // As README.md tells to install it. The package shares its QML with the other Plasma's through
