@@ -5,6 +5,7 @@
 
 #include "iconcolorizer.h"
 #include "smartfiltermodel.h"
+#include "tilecolors.h"
 
 #include <QQmlEngine>
 
@@ -19,4 +20,5 @@ void FenndorivalPlugin::registerTypes(const char *uri)
 {
     qmlRegisterSingletonType<IconColorizer>(uri, 1, 0, "IconColorizer", createIconColorizer);
     qmlRegisterType<SmartFilterModel>(uri, 1, 0, "SmartFilterModel");
+    qmlRegisterSingletonType<TileColors>(uri, 1, 0, "TileColors", createTileColors);
 }

@@ -26,6 +26,26 @@ QStringList keywordList(const QVariant &value)
 }
 }
 
+quint64 characterBits(const QString &text)
+{
+    quint64 bits = 0;
+    for (const QChar c : text) {
+        const ushort unit = c.unicode();
+        int bit = 0;
+        if (unit >= 'a' && unit <= 'z') {
+            bit = unit - 'a';
+        } else if (unit >= '0' && unit <= '9') {
+            bit = 26 + unit - '0';
+        } else if (unit == ' ') {
+            bit = 36;
+        } else {
+            bit = 37 + unit % 27;
+        }
+        bits |= quint64(1) << bit;
+    }
+    return bits;
+}
+
 void FoldedRowCache::clear(const Roles &roles, bool ignoreAccents)
 {
     m_roles = roles;
@@ -48,24 +68,40 @@ FoldedRow &FoldedRowCache::row(const QAbstractItemModel &model, int row, const Q
     if (!folded.isFolded) {
         fold(model, model.index(row, 0), folded);
     }
+    // Rows are mostly searched one after the other: the text of one a few rows on is fetched
+    // from memory while this one is searched.
+    constexpr int ahead = 4;
+    if (row + ahead < m_rows.size()) {
+        __builtin_prefetch(m_rows.at(row + ahead).text.constData());
+    }
     return folded;
 }
 
 void FoldedRowCache::fold(const QAbstractItemModel &model, const QModelIndex &index, FoldedRow &row) const
 {
-    if (m_roles.display != -1) {
-        row.display = foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents);
+    // Each value folded on its own, as folding may change its length.
+    const QString display = m_roles.display != -1 ? foldText(model.data(index, m_roles.display).toString(), m_ignoreAccents) : QString();
+    const QString description = m_roles.description != -1 ? foldText(model.data(index, m_roles.description).toString(), m_ignoreAccents) : QString();
+    QStringList keywords = m_roles.keywords != -1 ? keywordList(model.data(index, m_roles.keywords)) : QStringList();
+    qsizetype size = display.size() + 1 + description.size();
+    for (QString &keyword : keywords) {
+        keyword = foldText(keyword, m_ignoreAccents);
+        size += 1 + keyword.size();
     }
-    if (m_roles.description != -1) {
-        row.description = foldText(model.data(index, m_roles.description).toString(), m_ignoreAccents);
+    const QChar separator(0);
+    QString &text = row.text;
+    text.clear();
+    text.reserve(size);
+    text += display;
+    row.displayEnd = int(text.size());
+    text += separator;
+    text += description;
+    row.descriptionEnd = int(text.size());
+    for (const QString &keyword : std::as_const(keywords)) {
+        text += separator;
+        text += keyword;
     }
-    if (m_roles.keywords != -1) {
-        const QStringList keywords = keywordList(model.data(index, m_roles.keywords));
-        row.keywords.reserve(keywords.size());
-        for (const QString &keyword : keywords) {
-            row.keywords.append(foldText(keyword, m_ignoreAccents));
-        }
-    }
+    row.characters = characterBits(text);
     row.rankGeneration = 0;
     row.isFolded = true;
 }
@@ -113,11 +149,25 @@ void FoldedRowCache::rowsMoved(const QModelIndex &from, int first, int last, con
 
 void FoldedRowCache::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
+    // A range that is no range is ignored, as QSortFilterProxyModel ignores it: an empty QML
+    // ListModel announces "everything" as index(0, 0) to index(count - 1, 0), both invalid.
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.model() != bottomRight.model() || topLeft.parent() != bottomRight.parent()) {
+        return;
+    }
     if (topLeft.parent().isValid() || topLeft.column() > 0) {
         return;
     }
     for (int row = topLeft.row(), last = std::min(bottomRight.row(), int(m_rows.size()) - 1); row <= last; ++row) {
         m_rows[row] = FoldedRow();
+    }
+}
+
+void FoldedRowCache::columnsChanged(const QModelIndex &parent)
+{
+    // Column 0, which the rows are folded from, may now hold other values.
+    if (!parent.isValid()) {
+        m_rows.clear();
+        m_moving.clear();
     }
 }
 

@@ -36,6 +36,8 @@ public:
     void rowsRemoved(const QModelIndex &parent, int first, int last);
     void rowsMoved(const QModelIndex &from, int first, int last, const QModelIndex &to, int destination);
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    /** Columns inserted, removed or moved under @p parent. */
+    void columnsChanged(const QModelIndex &parent);
     void layoutAboutToBeChanged(const QAbstractItemModel &model);
     void layoutChanged();
 

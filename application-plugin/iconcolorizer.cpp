@@ -5,10 +5,10 @@
 
 #include "iconfile.h"
 
-#include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -33,19 +33,34 @@ constexpr int bucketIndex(QRgb pixel)
 // Alpha above 128: as an unsigned number the pixel is then above 0x80FFFFFF.
 constexpr QRgb maxSkippedPixel = 0x80FFFFFF;
 
-// A name comes from QML, and often from a file in a listed folder (a .desktop file's Icon=).
-// QIcon::fromTheme opens an absolute name itself, by name: a FIFO there blocks the thread for
-// good. A name with a slash never reaches it; iconFromFile reads absolute paths safely, and a
-// relative path, which would climb out of the theme's folders, names no icon.
-QIcon iconForName(const QString &name)
+// Paths name one file each, but any number of them can come from a listed folder's files: their
+// entries, and the failures kept, take at most 4 MiB, an entry counted as the UTF-16 text of
+// its path and 160 bytes (the entry, the node and the hash's share), about 15,000 paths of 60
+// characters.
+constexpr int pathCacheBytes = 4 * 1024 * 1024;
+constexpr int pathEntryBytes = 160;
+
+bool isAsciiLetter(QChar c)
 {
-    if (!name.contains(QLatin1Char('/'))) {
-        return QIcon::fromTheme(name);
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Whether @p text starts with a URL scheme ("file:", "https:", "qrc:"); icon names have no colon.
+bool hasUrlScheme(const QString &text)
+{
+    if (text.isEmpty() || !isAsciiLetter(text.at(0))) {
+        return false;
     }
-    if (!QDir::isAbsolutePath(name)) {
-        return {};
+    for (int i = 1, size = text.size(); i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(':')) {
+            return true;
+        }
+        if (!isAsciiLetter(c) && !c.isDigit() && c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('.')) {
+            return false;
+        }
     }
-    return iconFromFile(name);
+    return false;
 }
 
 // An invalid colour when there is nothing to measure.
@@ -114,6 +129,7 @@ QColor measure(const QIcon &icon)
 
 IconColorizer::IconColorizer(QObject *parent)
     : QObject(parent)
+    , m_paths(pathCacheBytes)
 {
 }
 
@@ -121,6 +137,9 @@ IconColorizer::~IconColorizer() = default;
 
 QColor IconColorizer::dominantColor(const QVariant &iconVariant)
 {
+    if (iconVariant.userType() == QMetaType::QUrl) {
+        return colorOfUrl(iconVariant.toUrl());
+    }
     // Theme names and icon values share one key space: an icon is keyed by its theme name.
     const bool isThemeName = iconVariant.userType() == QMetaType::QString;
     QString key;
@@ -143,7 +162,18 @@ QColor IconColorizer::dominantColor(const QVariant &iconVariant)
         return *cached;
     }
     if (isThemeName) {
-        icon = iconForName(key);
+        // A name comes from QML, and often from a file in a listed folder (a .desktop file's
+        // Icon=). QIcon::fromTheme opens an absolute name itself, by name: a FIFO there blocks
+        // the thread for good. A URL or a name with a slash never reaches it: a file: URL or an
+        // absolute path is read safely, any other URL names nothing here, and a relative path,
+        // which would climb out of the theme's folders, names no icon.
+        if (hasUrlScheme(key)) {
+            return colorOfUrl(QUrl(key));
+        }
+        if (key.contains(QLatin1Char('/'))) {
+            return colorOfPath(key);
+        }
+        icon = QIcon::fromTheme(key);
     }
 
     // Failures are not kept: the theme may provide the icon later.
@@ -153,6 +183,52 @@ QColor IconColorizer::dominantColor(const QVariant &iconVariant)
     }
     m_colors.insert(key, color);
     return color;
+}
+
+QColor IconColorizer::colorOfUrl(const QUrl &url)
+{
+    // Any other URL names no file here, and nothing is looked up for it.
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) {
+        return QColor(Qt::transparent);
+    }
+    // A file on another host would be taken for a local path by the kernel ("//host/path").
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        return QColor(Qt::transparent);
+    }
+    return colorOfPath(url.path(QUrl::FullyDecoded));
+}
+
+QColor IconColorizer::colorOfPath(const QString &path)
+{
+    const QString key = normalizedIconPath(path);
+    if (key.isEmpty()) {
+        return QColor(Qt::transparent);
+    }
+    if (const PathEntry *entry = m_paths.object(key)) {
+        if (entry->color.isValid()) {
+            return entry->color;
+        }
+        // The same file, unchanged since it gave no colour, gives none again without being read.
+        FileStamp stamp;
+        if (stampIconFile(key, &stamp) && stamp == entry->failedStamp) {
+            return QColor(Qt::transparent);
+        }
+    }
+    const IconFile file = readIconFile(key);
+    const QColor color = measure(file.icon);
+    const int cost = int(key.size() * sizeof(QChar)) + pathEntryBytes;
+    if (color.isValid()) {
+        m_paths.insert(key, new PathEntry{color, {}}, cost);
+        return color;
+    }
+    // A failure costs the reading and decoding of a file only when there is a file to read.
+    if (file.wasRead) {
+        m_paths.insert(key, new PathEntry{{}, file.stamp}, cost);
+    } else {
+        m_paths.remove(key);
+    }
+    return QColor(Qt::transparent);
 }
 
 QObject *createIconColorizer(QQmlEngine *engine, QJSEngine *scriptEngine)

@@ -12,6 +12,7 @@
 
 class IconColorizer;
 class SmartFilterModel;
+class TileColors;
 
 struct IconColorizerDeclaration {
     Q_GADGET
@@ -24,4 +25,11 @@ struct SmartFilterModelDeclaration {
     Q_GADGET
     QML_FOREIGN(SmartFilterModel)
     QML_NAMED_ELEMENT(SmartFilterModel)
+};
+
+struct TileColorsDeclaration {
+    Q_GADGET
+    QML_FOREIGN(TileColors)
+    QML_NAMED_ELEMENT(TileColors)
+    QML_SINGLETON
 };

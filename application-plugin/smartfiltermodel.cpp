@@ -8,11 +8,28 @@
 
 #include <utility>
 
+namespace
+{
+bool hasUnpairedSurrogate(const QString &text)
+{
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
 SmartFilterModel::SmartFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
     setFilterCaseSensitivity(Qt::CaseInsensitive);
     setDynamicSortFilter(true);
+    resetFolding();
 
     connect(this, &QAbstractItemModel::rowsInserted, this, &SmartFilterModel::updateCount);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SmartFilterModel::updateCount);
@@ -33,8 +50,15 @@ void SmartFilterModel::setFilterText(const QString &text)
         return;
     }
     m_filterText = text;
+    const SearchQuery previous = m_query;
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
+    // Typing narrows or widens the text: the rows' answers to the text before decide many
+    // answers to the new one without searching.
+    m_relation = m_query.relationTo(previous);
+    m_previousGeneration = m_generation;
     ++m_generation;
+    // A NUL character is what joins a row's values.
+    m_foldable = !hasUnpairedSurrogate(m_filterText) && !m_filterText.contains(QChar(0));
     searchAgain();
     Q_EMIT filterTextChanged();
 }
@@ -57,7 +81,7 @@ void SmartFilterModel::setIgnoreAccents(bool ignore)
     m_ignoreAccents = ignore;
     resetFolding();
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
-    ++m_generation;
+    newGeneration();
     if (!m_filterText.isEmpty()) {
         searchAgain();
     }
@@ -76,7 +100,7 @@ void SmartFilterModel::setMatchAllWords(bool everyWord)
     }
     m_matchAllWords = everyWord;
     m_query.set(m_filterText, m_ignoreAccents, m_matchAllWords);
-    ++m_generation;
+    newGeneration();
     if (!m_filterText.isEmpty()) {
         searchAgain();
     }
@@ -94,9 +118,14 @@ void SmartFilterModel::setSortByRelevance(bool sort)
         return;
     }
     m_sortByRelevance = sort;
-    ++m_generation;
+    newGeneration();
     // The rows that match stay the same; only their order changes. Column -1 is source order.
     QSortFilterProxyModel::sort(sort ? 0 : -1);
+    // But the plain search looks for a text with a lone surrogate or a NUL character in the
+    // values as they are, the options in the folded ones: other rows may match.
+    if (!m_foldable && !m_filterText.isEmpty() && !m_ignoreAccents && !m_matchAllWords) {
+        invalidateFilter();
+    }
     Q_EMIT sortByRelevanceChanged();
 }
 
@@ -185,6 +214,25 @@ void SmartFilterModel::connectSource(QAbstractItemModel *model)
                     m_folded.dataChanged(topLeft, bottomRight);
                 }),
         connect(model,
+                &QAbstractItemModel::columnsInserted,
+                this,
+                [this](const QModelIndex &parent) {
+                    m_folded.columnsChanged(parent);
+                }),
+        connect(model,
+                &QAbstractItemModel::columnsRemoved,
+                this,
+                [this](const QModelIndex &parent) {
+                    m_folded.columnsChanged(parent);
+                }),
+        connect(model,
+                &QAbstractItemModel::columnsMoved,
+                this,
+                [this](const QModelIndex &from, int, int, const QModelIndex &to) {
+                    m_folded.columnsChanged(from);
+                    m_folded.columnsChanged(to);
+                }),
+        connect(model,
                 &QAbstractItemModel::layoutAboutToBeChanged,
                 this,
                 [this, model] {
@@ -212,6 +260,13 @@ bool SmartFilterModel::isFolding() const
 void SmartFilterModel::resetFolding() const
 {
     m_folded.clear({m_displayRole, m_descriptionRole, m_keywordsRole}, m_ignoreAccents);
+}
+
+void SmartFilterModel::newGeneration()
+{
+    // The rows' earlier answers say nothing about the new ones.
+    m_relation = SearchQuery::Unrelated;
+    ++m_generation;
 }
 
 void SmartFilterModel::searchAgain()
@@ -280,10 +335,14 @@ bool SmartFilterModel::filterAcceptsRow(int source_row, const QModelIndex &sourc
     if (m_displayRole == -1 || m_rolesStale) {
         lookUpRoles();
     }
-    if (isFolding()) {
-        return acceptsFolded(*model, source_row, source_parent);
+    // Without an option a case-insensitive search is a search of the case-folded text in the
+    // case-folded values, which are kept per row. Rows under a parent would be folded on every
+    // use, a text with a lone surrogate is compared by QString in its own way, and one with a
+    // NUL character could span two values.
+    if (!isFolding() && (source_parent.isValid() || !m_foldable)) {
+        return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
     }
-    return acceptsAsIs(*model, model->index(source_row, 0, source_parent));
+    return acceptsFolded(m_folded.row(*model, source_row, source_parent));
 }
 
 bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const
@@ -311,17 +370,46 @@ bool SmartFilterModel::acceptsAsIs(const QAbstractItemModel &model, const QModel
     return false;
 }
 
-bool SmartFilterModel::acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const
+bool SmartFilterModel::acceptsFolded(FoldedRow &folded) const
 {
-    // Nothing left to search for once folded and split (only spaces or marks typed).
+    // Nothing left to search for once folded and split (only spaces or marks typed); a NUL
+    // character keeps a row's values apart and is in no value.
     if (m_query.isEmpty()) {
         return true;
     }
-    FoldedRow &folded = m_folded.row(model, row, parent);
-    if (!m_sortByRelevance) {
-        return m_query.matches(folded);
+    if (m_query.hasSeparator()) {
+        return false;
     }
-    folded.rank = m_query.rank(folded);
+    if (folded.rankGeneration == m_generation) {
+        return folded.rank >= 0;
+    }
+    // The answer to the text before decides many: a row without it cannot hold a text that
+    // holds it, and, unranked, where it was found first (or a place before) is where one more
+    // letter is looked for.
+    int from = 0;
+    if (folded.rankGeneration == m_previousGeneration) {
+        if (m_relation.testFlag(SearchQuery::Narrower) && folded.rank < 0) {
+            folded.rankGeneration = m_generation;
+            return false;
+        }
+        if (!m_sortByRelevance && folded.rank >= 0) {
+            if (m_relation.testFlag(SearchQuery::Extends)) {
+                from = folded.rank;
+            } else if (m_relation.testFlag(SearchQuery::Wider)) {
+                // Found, somewhere from the start on.
+                folded.rank = 0;
+                folded.rankGeneration = m_generation;
+                return true;
+            }
+        }
+    }
+    if (m_sortByRelevance) {
+        folded.rank = m_query.rank(folded);
+    } else if (m_query.isOneWord()) {
+        folded.rank = m_query.findBound(folded, from);
+    } else {
+        folded.rank = m_query.matches(folded) ? 0 : -1;
+    }
     folded.rankGeneration = m_generation;
     return folded.rank >= 0;
 }

@@ -77,9 +77,10 @@ private:
     void lookUpRoles() const;
     bool contains(const QVariant &value) const;
     bool acceptsAsIs(const QAbstractItemModel &model, const QModelIndex &index) const;
-    bool acceptsFolded(const QAbstractItemModel &model, int row, const QModelIndex &parent) const;
+    bool acceptsFolded(FoldedRow &folded) const;
     int rankOf(const QModelIndex &sourceIndex) const;
     void resetFolding() const;
+    void newGeneration();
     void searchAgain();
     void updateCount();
 
@@ -95,8 +96,14 @@ private:
     bool m_matchAllWords = false;
     bool m_sortByRelevance = false;
     SearchQuery m_query;
-    // Bumped whenever the ranks of the rows change meaning.
+    // Bumped whenever the rows' answers (their ranks) change meaning.
     quint64 m_generation = 1;
+    // The generation before the last change of the text, and what the new text's matches are
+    // to that text's.
+    quint64 m_previousGeneration = 0;
+    SearchQuery::Relations m_relation = SearchQuery::Unrelated;
+    // Whether the text without any option may be searched in the folded rows.
+    bool m_foldable = true;
     mutable FoldedRowCache m_folded;
     QVector<QMetaObject::Connection> m_sourceConnections;
     // -1 while nobody listens to countChanged.

@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void hiddenEntriesAreLeftOut();
     void sortedByName();
     void launch();
+    void launchFailureIsTold();
     void launchRejectsRowsOutside_data();
     void launchRejectsRowsOutside();
 
@@ -85,6 +87,8 @@ void ApplicationsModelTest::initTestCase()
         {"hidden.desktop", "Name=Fixture Hidden\nNoDisplay=true\nExec=/bin/true\n"},
         {"launcher.desktop", "Name=Fixture Launcher\nExec=" + QFile::encodeName(launcher) + " launched-by-the-demo\n"},
         {"zz-first.desktop", "Name=Fixture Aardvark\nExec=/bin/true\n"},
+        // No terminal is configured (nor is the default one installed): its start fails.
+        {"terminal.desktop", "Name=Fixture Terminal\nTerminal=true\nExec=" + QFile::encodeName(launcher) + " launched-in-a-terminal\n"},
     };
     for (const Entry &entry : entries) {
         QVERIFY(writeFile(applications.filePath(QLatin1String(entry.file)), "[Desktop Entry]\nType=Application\n" + entry.content));
@@ -170,9 +174,28 @@ void ApplicationsModelTest::launch()
     ModalWatchdog watchdog;
     const int row = rowOf(*m_model, QStringLiteral("Fixture Launcher"));
     QVERIFY(row >= 0);
+    QSignalSpy failed(m_model.get(), &ApplicationsModel::launchFailed);
     QVERIFY(m_model->launch(row));
     // The job reports once the program has started, so wait for what it wrote.
     QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), QStringLiteral("launched-by-the-demo\n"), 10000);
+    QTest::qWait(200);
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(watchdog.closed().isEmpty());
+}
+
+void ApplicationsModelTest::launchFailureIsTold()
+{
+    ModalWatchdog watchdog;
+    QFile::remove(m_marker);
+    const int row = rowOf(*m_model, QStringLiteral("Fixture Terminal"));
+    QVERIFY(row >= 0);
+    QSignalSpy failed(m_model.get(), &ApplicationsModel::launchFailed);
+    QVERIFY(m_model->launch(row));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Fixture Terminal"));
+    QVERIFY(!failed.at(0).at(1).toString().isEmpty());
+    QVERIFY(!QFile::exists(m_marker));
+    // Told by the signal, for the window to show, not in a box of KIO's.
     QVERIFY(watchdog.closed().isEmpty());
 }
 

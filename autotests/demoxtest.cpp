@@ -11,26 +11,34 @@
 #include "xsession.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
 {
 constexpr int uiTimeout = 20000;
 constexpr int processTimeout = 30000;
+
+constexpr QRgb pixmapColour = 0xff2846dc;
 
 const char longName[] = "a name far too long to be shown whole in the narrowest file pane.txt";
 
@@ -150,6 +158,125 @@ QRect sceneRect(QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
 }
+
+// What the X server shows of the window: the pixels a person sees, not a fresh rendering.
+QImage screenPixels(QQuickWindow *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool nearColour(QRgb a, QRgb b, int tolerance = 3)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The share of the region's pixels in the colour.
+qreal colourShare(const QImage &screen, const QRect &region, QRgb colour)
+{
+    const QRect inside = region & screen.rect();
+    if (inside.isEmpty()) {
+        return 0;
+    }
+    int matching = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            matching += nearColour(screen.pixel(x, y), colour) ? 1 : 0;
+        }
+    }
+    return qreal(matching) / (inside.width() * inside.height());
+}
+
+// The most common colour of the pixels just around a region: what it is drawn on.
+QRgb surroundingColour(const QImage &screen, const QRect &region)
+{
+    QHash<QRgb, int> counts;
+    const QRect ring = region.adjusted(-2, -2, 2, 2);
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            if (!region.contains(x, y) && screen.rect().contains(x, y)) {
+                ++counts[screen.pixel(x, y)];
+            }
+        }
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+// How an icon stands out from what it is drawn on (WCAG 2's contrast ratio): the ratio that
+// a tenth of its drawn pixels reach or exceed, so that smoothed edges do not count against
+// it and a stray pixel does not count for it. 1 when nothing is drawn.
+qreal iconContrast(const QImage &screen, const QRect &region)
+{
+    const QRgb background = surroundingColour(screen, region);
+    QVector<qreal> ratios;
+    const QRect inside = region & screen.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            if (!nearColour(pixel, background, 8)) {
+                ratios.append(TileTint::contrastRatio(QColor(pixel), QColor(background)));
+            }
+        }
+    }
+    if (ratios.size() < 8) {
+        return 1;
+    }
+    std::sort(ratios.begin(), ratios.end(), std::greater<qreal>());
+    return ratios.at(ratios.size() / 10);
+}
+
+// The icon images drawn inside an item (a button's, a menu entry's, a row's).
+QList<QQuickItem *> iconImages(QQuickItem *item)
+{
+    QList<QQuickItem *> icons;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickIconImage") && child->isVisible() && child->width() > 0) {
+            icons.append(child);
+        }
+        icons.append(iconImages(child));
+    }
+    return icons;
+}
+
+// Notes when the window receives a key press: what a jump's time is counted from.
+class KeyClock : public QObject
+{
+public:
+    explicit KeyClock(int key)
+        : m_key(key)
+    {
+    }
+
+    bool pressed() const
+    {
+        return m_clock.isValid();
+    }
+    qint64 elapsed() const
+    {
+        return m_clock.elapsed();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key && !m_clock.isValid()) {
+            m_clock.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_key;
+    QElapsedTimer m_clock;
+};
 }
 
 class DemoXTest : public QObject
@@ -179,6 +306,26 @@ private Q_SLOTS:
     void messageLineInsteadOfBox();
     void searchFindsWhatIsMeant_data();
     void searchFindsWhatIsMeant();
+    void menuOpensAfterItsRowIsGone();
+    void bigFolderOpensAtFirstRow();
+    void chosenRowKeptWhileListing();
+    void jumpsArriveAtOnce_data();
+    void jumpsArriveAtOnce();
+    void currentRowShownAfterGoingUp_data();
+    void currentRowShownAfterGoingUp();
+    void emptySearchLaunchesNothing_data();
+    void emptySearchLaunchesNothing();
+    void iconsAndMenuStandApart();
+    void pixmapsIconDrawn();
+    void namesOnOneLineBesideTheirIcon_data();
+    void namesOnOneLineBesideTheirIcon();
+    void linksMarked();
+    void sortMenuOrders_data();
+    void sortMenuOrders();
+    void typeToFind();
+    void tileGridCentred();
+    void failingLaunchIsShown();
+    void maximisedWindowWidensFilePane();
     void cleanupTestCase();
 
 private:
@@ -190,6 +337,14 @@ private:
     bool showFolder(const QString &path);
     bool focusFileList();
     QStringList shownNames() const;
+    QQuickItem *rowDelegate(int row) const;
+    bool rowShownAsCurrent(int row) const;
+    bool enterFolder(const QString &name);
+    bool clickAt(QQuickItem *target, int button);
+    bool waitWithoutQuitting(int milliseconds, const std::function<bool()> &stop);
+    bool makeManyFolders();
+    bool resizeWindow(const QSize &size);
+    bool search(const QString &text);
 
     std::unique_ptr<DemoWindow> m_demo;
     QQuickWindow *m_window = nullptr;
@@ -198,6 +353,10 @@ private:
     QString m_files;
     QString m_view;
     QString m_marker;
+    QString m_many;
+    QString m_big;
+    QString m_names;
+    QString m_sorted;
 };
 
 QQuickItem *DemoXTest::item(const char *name) const
@@ -232,10 +391,12 @@ QQuickItem *DemoXTest::fileDelegate(const QString &name) const
 bool DemoXTest::showFolder(const QString &path)
 {
     m_filesPane->setProperty("folder", QUrl::fromLocalFile(path));
-    const int expected = int(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    // QDir::System counts broken links too, which the listing shows.
+    const int expected = int(QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    // Listed to the end (Ready), with the current row placed.
     return QTest::qWaitFor(
         [this, expected] {
-            return filesModel()->rowCount() == expected;
+            return filesModel()->rowCount() == expected && filesModel()->property("status").toInt() == 2;
         },
         uiTimeout);
 }
@@ -254,6 +415,79 @@ QStringList DemoXTest::shownNames() const
         names.append(model->index(row, 0).data(Qt::DisplayRole).toString());
     }
     return names;
+}
+
+QQuickItem *DemoXTest::rowDelegate(int row) const
+{
+    QQuickItem *delegate = nullptr;
+    QMetaObject::invokeMethod(item("fileList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
+    return delegate;
+}
+
+// Whether the screen shows the row whole inside the list, painted as the current row.
+bool DemoXTest::rowShownAsCurrent(int row) const
+{
+    QQuickItem *list = item("fileList");
+    if (list->property("currentIndex").toInt() != row) {
+        return false;
+    }
+    QQuickItem *delegate = rowDelegate(row);
+    if (!delegate || !delegate->isVisible() || !sceneRect(list).contains(sceneRect(delegate))) {
+        return false;
+    }
+    const QColor current = delegate->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    const QColor base = list->property("palette").value<QPalette>().color(QPalette::Base);
+    if (current == base) {
+        return false;
+    }
+    return colourShare(screenPixels(m_window), sceneRect(delegate), current.rgb()) > 0.3;
+}
+
+// As a person does: the row made current, then Return.
+bool DemoXTest::enterFolder(const QString &name)
+{
+    const int row = fileRow(name);
+    if (row < 0 || !focusFileList()) {
+        return false;
+    }
+    item("fileList")->setProperty("currentIndex", row);
+    const QUrl target = QUrl::fromLocalFile(m_filesPane->property("folder").toUrl().toLocalFile() + QLatin1Char('/') + name);
+    return keys({QStringLiteral("Return")})
+        && QTest::qWaitFor(
+               [this, target] {
+                   return m_filesPane->property("folder").toUrl() == target;
+               },
+               uiTimeout);
+}
+
+bool DemoXTest::clickAt(QQuickItem *target, int button)
+{
+    const QPoint centre = sceneRect(target).center();
+    return xdotool({QStringLiteral("mousemove"),
+                    QStringLiteral("--window"),
+                    QString::number(m_window->winId()),
+                    QString::number(centre.x()),
+                    QString::number(centre.y()),
+                    QStringLiteral("click"),
+                    QString::number(button)});
+}
+
+// Waits in an event loop of its own, which (unlike QTest's waits) runs no deferred deletes.
+bool DemoXTest::waitWithoutQuitting(int milliseconds, const std::function<bool()> &stop)
+{
+    QEventLoop loop;
+    QTimer poll;
+    bool stopped = false;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (stop()) {
+            stopped = true;
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return stopped;
 }
 
 // As a person does: to the top of the list, then down to the row.
@@ -295,9 +529,37 @@ void DemoXTest::initTestCase()
 
     // A folder to sort, with a dot file; outside the main fixture folder, whose rows are counted.
     m_view = sandbox->root() + QStringLiteral("/view");
-    for (const QString &name :
-         {QStringLiteral("file10.txt"), QStringLiteral("file2.txt"), QStringLiteral("Beta.txt"), QStringLiteral(".dotfile.txt"), QStringLiteral("Zeta/z.txt"), QStringLiteral("alpha/a.txt")}) {
+    for (const QString &name : {QStringLiteral("file10.txt"),
+                                QStringLiteral("file2.txt"),
+                                QStringLiteral("Beta.txt"),
+                                QStringLiteral(".dotfile.txt"),
+                                QStringLiteral("Zeta/z.txt"),
+                                QStringLiteral("alpha/a.txt")}) {
         QVERIFY(writeFile(m_view + QLatin1Char('/') + name, name.toUtf8() + '\n'));
+    }
+
+    // Names that draw differently, and links, one of them broken.
+    m_names = sandbox->root() + QStringLiteral("/names");
+    for (const QString &name :
+         {QStringLiteral("plain.txt"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd.txt"), QStringLiteral("two\nlines.txt")}) {
+        QVERIFY(writeFile(m_names + QLatin1Char('/') + name, "name\n"));
+    }
+    QVERIFY(QFile::link(QStringLiteral("plain.txt"), m_names + QStringLiteral("/link.txt")));
+    QVERIFY(QFile::link(QStringLiteral("missing.txt"), m_names + QStringLiteral("/broken link.txt")));
+
+    // Files that each sort order puts in another order: name, modification time, size, type.
+    m_sorted = sandbox->root() + QStringLiteral("/sorted");
+    const struct {
+        const char *name;
+        int size;
+        int year;
+    } sorted[] = {{"alpha.txt", 30, 2020}, {"beta.png", 10, 2024}, {"gamma.html", 20, 2022}};
+    for (const auto &entry : sorted) {
+        const QString path = m_sorted + QLatin1Char('/') + QLatin1String(entry.name);
+        QVERIFY(writeFile(path, QByteArray(entry.size, 'x')));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(entry.year, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
     }
 
     // Applications that write a word into a marker file, one with a red icon, one with none
@@ -338,6 +600,21 @@ void DemoXTest::initTestCase()
         {"texteditor", "Name=Text Editor\nComment=Edit text files\n"},
         {"notes", "Name=Fixture Notes\nComment=A notes editor for plain text\n"},
     };
+    // First by name of all: what Return in an empty search field would start.
+    QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-aardvark.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Aardvark First Fixture\nExec=" + QFile::encodeName(mark) + " aardvark\n"));
+    // A terminal program, with no terminal configured: its start fails.
+    QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-terminal.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Fixture Terminal\nKeywords=corvantaterminal;\nTerminal=true\nExec=" + QFile::encodeName(mark)
+                          + " terminal\n"));
+    // An icon found only among the unthemed pixmaps, as some distributions' programs install theirs.
+    QImage pixmap(48, 48, QImage::Format_ARGB32);
+    pixmap.fill(QColor::fromRgba(pixmapColour));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/pixmaps")));
+    QVERIFY(pixmap.save(data + QStringLiteral("/pixmaps/corvanta-fixture-pixmap.png")));
+    QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-pixmap.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Fixture Pixmap\nKeywords=corvantapixmap;\nIcon=corvanta-fixture-pixmap\nExec="
+                          + QFile::encodeName(mark) + " pixmap\n"));
     for (const auto &app : searched) {
         QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QLatin1String(app.file) + QStringLiteral(".desktop"),
                           QByteArray("[Desktop Entry]\nType=Application\n") + app.entry + "Exec=" + QFile::encodeName(mark) + ' ' + app.file + "\n"));
@@ -355,6 +632,12 @@ void DemoXTest::initTestCase()
     QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_window->winId())}));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActive(), uiTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 6, uiTimeout);
+    if (qgetenv("DEMOXTEST_SESSION") == "kde-dark") {
+        // The platform theme gave the dark colour scheme: otherwise nothing here is tested.
+        const QPalette palette = m_filesPane->property("palette").value<QPalette>();
+        QVERIFY2(palette.color(QPalette::Base).lightnessF() < 0.3, qPrintable(palette.color(QPalette::Base).name()));
+        QVERIFY(palette.color(QPalette::Window).lightnessF() < 0.3);
+    }
 }
 
 void DemoXTest::focusStartsInFileList()
@@ -380,9 +663,11 @@ void DemoXTest::tabCyclesThroughPanes_data()
                                         QStringLiteral("searchField"),
                                         QStringLiteral("tileGrid"),
                                         QStringLiteral("upButton"),
+                                        QStringLiteral("sortButton"),
                                         QStringLiteral("fileList")};
     QTest::newRow("Shift+Tab") << QStringLiteral("shift+Tab")
-                               << QStringList{QStringLiteral("upButton"),
+                               << QStringList{QStringLiteral("sortButton"),
+                                              QStringLiteral("upButton"),
                                               QStringLiteral("tileGrid"),
                                               QStringLiteral("searchField"),
                                               QStringLiteral("hiddenToggle"),
@@ -708,8 +993,9 @@ void DemoXTest::sortedFoldersFirstWithCount()
 {
     QVERIFY(showFolder(m_view));
     // Folders first, then files; names in natural order, case ignored; no dot file.
-    QCOMPARE(shownNames(),
-             (QStringList{QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("Beta.txt"), QStringLiteral("file2.txt"), QStringLiteral("file10.txt")}));
+    QCOMPARE(
+        shownNames(),
+        (QStringList{QStringLiteral("alpha"), QStringLiteral("Zeta"), QStringLiteral("Beta.txt"), QStringLiteral("file2.txt"), QStringLiteral("file10.txt")}));
     QTRY_COMPARE_WITH_TIMEOUT(item("countLabel")->property("text").toString(), QStringLiteral("5 items"), uiTimeout);
     QVERIFY(!item("statusLabel")->isVisible());
 }
@@ -832,6 +1118,533 @@ void DemoXTest::searchFindsWhatIsMeant()
     QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), marker + QLatin1Char('\n'), uiTimeout);
 }
 
+bool DemoXTest::resizeWindow(const QSize &size)
+{
+    if (m_window->size() == size) {
+        return true;
+    }
+    return xdotool({QStringLiteral("windowsize"), QString::number(m_window->winId()), QString::number(size.width()), QString::number(size.height())})
+        && QTest::qWaitFor(
+               [this, size] {
+                   return m_window->size() == size;
+               },
+               uiTimeout);
+}
+
+// Types text into the emptied search field, as a person does.
+bool DemoXTest::search(const QString &text)
+{
+    QQuickItem *field = item("searchField");
+    field->forceActiveFocus();
+    if (!QTest::qWaitFor(
+            [this] {
+                return focusName(m_window) == QLatin1String("searchField");
+            },
+            uiTimeout)
+        || !keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")})) {
+        return false;
+    }
+    if (!text.isEmpty() && !typeText(text)) {
+        return false;
+    }
+    return QTest::qWaitFor(
+        [field, text] {
+            return field->property("text").toString() == text;
+        },
+        uiTimeout);
+}
+
+// Many folders, one of them with 20,000 files, made on first use.
+bool DemoXTest::makeManyFolders()
+{
+    if (!m_many.isEmpty()) {
+        return true;
+    }
+    const QString many = TestSandbox::current()->root() + QStringLiteral("/many");
+    for (int i = 0; i < 300; ++i) {
+        const QString folder = many + QStringLiteral("/folder %1").arg(i, 3, 10, QLatin1Char('0'));
+        if (i == 150 ? !QDir().mkpath(folder) : !writeFile(folder + QStringLiteral("/inside.txt"), "inside\n")) {
+            return false;
+        }
+    }
+    // Written out of name order, so that the listing's batches come out of order too.
+    m_big = many + QStringLiteral("/folder 150");
+    for (int i = 0; i < 20000; ++i) {
+        const int number = (i * 7919) % 20000 + 1;
+        if (!writeFile(m_big + QStringLiteral("/item %1 sample.log").arg(number), "sample\n")) {
+            return false;
+        }
+    }
+    m_many = many;
+    return true;
+}
+
+void DemoXTest::menuOpensAfterItsRowIsGone()
+{
+    QVERIFY(showFolder(m_files));
+    QVERIFY(selectFile(QStringLiteral("Folder")));
+    auto *menu = m_window->findChild<QObject *>(QStringLiteral("contextMenu"));
+    QVERIFY(menu);
+    QVERIFY(keys({QStringLiteral("Menu")}));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), uiTimeout);
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), uiTimeout);
+
+    // Into the folder: the row the menu opened on is destroyed.
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_filesPane->property("folder").toUrl(), QUrl::fromLocalFile(m_files + QStringLiteral("/Folder")), uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(fileRow(QStringLiteral("inside.txt")), 0, uiTimeout);
+    QQuickItem *row = fileDelegate(QStringLiteral("inside.txt"));
+    QVERIFY(row);
+    QVERIFY(clickAt(row, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), uiTimeout);
+    auto *background = menu->property("background").value<QQuickItem *>();
+    QVERIFY(background);
+    QCOMPARE(background->window(), m_window);
+    QVERIFY(sceneRect(background).intersects(QRect(QPoint(0, 0), m_window->size())));
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), uiTimeout);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
+    QVERIFY(m_watchdog.takeClosed().isEmpty());
+    QVERIFY(showFolder(m_files));
+}
+
+void DemoXTest::bigFolderOpensAtFirstRow()
+{
+    QVERIFY(makeManyFolders());
+    QVERIFY(showFolder(m_many));
+    QVERIFY(enterFolder(QStringLiteral("folder 150")));
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 20000, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->property("status").toInt(), 2, uiTimeout); // Ready
+    QQuickItem *list = item("fileList");
+    // At the top with the first row current, and staying there.
+    for (int look = 0; look < 2; ++look) {
+        QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(0), 5000);
+        QCOMPARE(fileRow(QStringLiteral("item 1 sample.log")), 0);
+        QVERIFY(list->property("atYBeginning").toBool());
+        QTest::qWait(1000);
+    }
+}
+
+void DemoXTest::chosenRowKeptWhileListing()
+{
+    QVERIFY(makeManyFolders());
+    QVERIFY(showFolder(m_many));
+    QVERIFY(enterFolder(QStringLiteral("folder 150")));
+    // Moved while the rows come (or just after): that entry stays current and in sight.
+    QQuickItem *list = item("fileList");
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() > 10, uiTimeout);
+    QVERIFY(keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down")}));
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("currentIndex").toInt() >= 3, uiTimeout);
+    const QString chosen = filesModel()->index(list->property("currentIndex").toInt(), 0).data().toString();
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->property("status").toInt(), 2, 60000); // Ready
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 20000, uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(fileRow(chosen)), uiTimeout);
+}
+
+void DemoXTest::jumpsArriveAtOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("start");
+    // A row, or -1 for about a page further down than start, -2 for a page further up.
+    QTest::addColumn<int>("target");
+    QTest::newRow("End") << QStringLiteral("End") << int(Qt::Key_End) << 0 << 19999;
+    QTest::newRow("Home") << QStringLiteral("Home") << int(Qt::Key_Home) << 19999 << 0;
+    QTest::newRow("Page Down") << QStringLiteral("Next") << int(Qt::Key_PageDown) << 0 << -1;
+    QTest::newRow("Page Up") << QStringLiteral("Prior") << int(Qt::Key_PageUp) << 19999 << -2;
+}
+
+void DemoXTest::jumpsArriveAtOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(int, qtKey);
+    QFETCH(int, start);
+    QFETCH(int, target);
+    QVERIFY(makeManyFolders());
+    if (m_filesPane->property("folder").toUrl() != QUrl::fromLocalFile(m_big)) {
+        m_filesPane->setProperty("folder", QUrl::fromLocalFile(m_big));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 20000, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->property("status").toInt(), 2, uiTimeout);
+    QVERIFY(focusFileList());
+    QQuickItem *list = item("fileList");
+    list->setProperty("currentIndex", start);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, start), Q_ARG(int, 4)); // ListView.Contain
+    QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(start), uiTimeout);
+
+    const int page = int(list->height() / rowDelegate(start)->height());
+    const auto arrived = [&] {
+        const int current = list->property("currentIndex").toInt();
+        const bool there = target == -1 ? current >= start + page - 2 && current <= start + page
+            : target == -2              ? current <= start - page + 2 && current >= start - page
+                                        : current == target;
+        return there && rowShownAsCurrent(current);
+    };
+    KeyClock clock(qtKey);
+    m_window->installEventFilter(&clock);
+    QVERIFY(keys({key}));
+    QTRY_VERIFY_WITH_TIMEOUT(clock.pressed(), uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(arrived(), uiTimeout);
+    const qint64 elapsed = clock.elapsed();
+    m_window->removeEventFilter(&clock);
+    qInfo("%s arrived %lld ms after the key press", qPrintable(key), elapsed);
+    // Generous for a loaded machine; the animated move took minutes.
+    QVERIFY2(elapsed <= 1000, qPrintable(QStringLiteral("arrived after %1 ms").arg(elapsed)));
+}
+
+void DemoXTest::currentRowShownAfterGoingUp_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Backspace") << false << QStringLiteral("folder 250");
+    QTest::newRow("Up button") << true << QStringLiteral("folder 275");
+}
+
+void DemoXTest::currentRowShownAfterGoingUp()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, folder);
+    QVERIFY(makeManyFolders());
+    QVERIFY(showFolder(m_many));
+    QVERIFY(enterFolder(folder));
+    QTRY_COMPARE_WITH_TIMEOUT(fileRow(QStringLiteral("inside.txt")), 0, uiTimeout);
+
+    if (button) {
+        QVERIFY(clickAt(item("upButton"), 1));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
+    } else {
+        QVERIFY(keys({QStringLiteral("BackSpace")}));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_filesPane->property("folder").toUrl(), QUrl::fromLocalFile(m_many), uiTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(filesModel()->rowCount(), 300, uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(fileRow(folder)), uiTimeout);
+    QTest::qWait(500);
+    QVERIFY(rowShownAsCurrent(fileRow(folder)));
+    // The keys act on the row that is seen.
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_filesPane->property("folder").toUrl(), QUrl::fromLocalFile(m_many + QLatin1Char('/') + folder), uiTimeout);
+}
+
+void DemoXTest::emptySearchLaunchesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("spaces") << QStringLiteral("   ");
+}
+
+void DemoXTest::emptySearchLaunchesNothing()
+{
+    QFETCH(QString, text);
+    QFile::remove(m_marker);
+    QQuickItem *search = item("searchField");
+    search->forceActiveFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("searchField"), uiTimeout);
+    QVERIFY(keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    if (!text.isEmpty()) {
+        QVERIFY(typeText(text));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(search->property("text").toString(), text, uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(item("tileGrid")->property("count").toInt() > 3, uiTimeout);
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QVERIFY(!waitWithoutQuitting(1500, [this] {
+        return QFile::exists(m_marker);
+    }));
+    QVERIFY(m_watchdog.takeClosed().isEmpty());
+}
+
+void DemoXTest::iconsAndMenuStandApart()
+{
+    QVERIFY(showFolder(m_files));
+    QVERIFY(selectFile(QStringLiteral("notes.txt")));
+    // WCAG 2's non-text contrast: 3:1 for the parts of a control one must see.
+    const auto check = [this](const QList<QQuickItem *> &icons, const char *what) {
+        if (icons.isEmpty()) {
+            return QStringLiteral("no icon in %1").arg(QLatin1String(what));
+        }
+        for (QQuickItem *icon : icons) {
+            qreal contrast = 1;
+            const bool enough = QTest::qWaitFor(
+                [&] {
+                    contrast = iconContrast(screenPixels(m_window), sceneRect(icon));
+                    return contrast >= 3;
+                },
+                2000);
+            if (!enough) {
+                return QStringLiteral("icon %1 of %2 at %3:1").arg(icon->property("name").toString(), QLatin1String(what)).arg(contrast, 0, 'f', 2);
+            }
+        }
+        return QString();
+    };
+    QString failure = check(iconImages(fileDelegate(QStringLiteral("Folder"))), "the folder row");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // A standard folder of the home folder has an icon of its own ("folder-music"), which KDE's
+    // icon engine draws in colour at a larger size than the list draws it.
+    QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/Music")));
+    QVERIFY(writeFile(QDir::homePath() + QStringLiteral("/readme.txt"), "readme\n"));
+    QVERIFY(showFolder(QDir::homePath()));
+    // Measured off the current row, which is drawn in the palette's selection colours.
+    QVERIFY(selectFile(QStringLiteral("readme.txt")));
+    QVERIFY(fileDelegate(QStringLiteral("Music")));
+    failure = check(iconImages(fileDelegate(QStringLiteral("Music"))), "the music folder row");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(showFolder(m_files));
+    QVERIFY(selectFile(QStringLiteral("notes.txt")));
+    failure = check(iconImages(item("upButton")), "Up");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QVERIFY(keys({QStringLiteral("Menu")}));
+    auto *menu = m_window->findChild<QObject *>(QStringLiteral("contextMenu"));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), uiTimeout);
+    QList<QQuickItem *> menuIcons;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        if (entry) {
+            menuIcons.append(iconImages(entry));
+        }
+    }
+    QVERIFY(menuIcons.size() >= 3);
+    failure = check(menuIcons, "the menu");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // The menu's edge against the list it covers, on the sides where the list is around it.
+    const QRect box = sceneRect(menu->property("background").value<QQuickItem *>());
+    const QColor base = item("fileList")->property("palette").value<QPalette>().color(QPalette::Base);
+    const QImage screen = screenPixels(m_window);
+    const std::pair<QPoint, QPoint> edges[] = {
+        {QPoint(box.right(), box.center().y()), QPoint(box.right() + 3, box.center().y())},
+        {QPoint(box.center().x(), box.bottom()), QPoint(box.center().x(), box.bottom() + 3)},
+    };
+    for (const auto &[edge, outside] : edges) {
+        QVERIFY2(nearColour(screen.pixel(outside), base.rgb()), qPrintable(QColor(screen.pixel(outside)).name()));
+        const qreal contrast = TileTint::contrastRatio(QColor(screen.pixel(edge)), QColor(screen.pixel(outside)));
+        QVERIFY2(
+            contrast >= 3,
+            qPrintable(
+                QStringLiteral("border %1 on %2: %3:1").arg(QColor(screen.pixel(edge)).name(), QColor(screen.pixel(outside)).name()).arg(contrast, 0, 'f', 2)));
+    }
+    QVERIFY(keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), uiTimeout);
+}
+
+void DemoXTest::pixmapsIconDrawn()
+{
+    QQuickItem *search = item("searchField");
+    search->forceActiveFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(m_window), QStringLiteral("searchField"), uiTimeout);
+    QVERIFY(keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    QVERIFY(typeText(QStringLiteral("corvantapixmap")));
+    QQuickItem *grid = item("tileGrid");
+    QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 1, uiTimeout);
+    QQuickItem *tile = nullptr;
+    QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tile), Q_ARG(int, 0));
+    QVERIFY(tile);
+    const QList<QQuickItem *> icons = iconImages(tile);
+    QCOMPARE(icons.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(colourShare(screenPixels(m_window), sceneRect(icons.constFirst()), pixmapColour) > 0.5, uiTimeout);
+}
+
+void DemoXTest::namesOnOneLineBesideTheirIcon_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("right-to-left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd.txt");
+    QTest::newRow("line break") << QStringLiteral("two\nlines.txt");
+}
+
+void DemoXTest::namesOnOneLineBesideTheirIcon()
+{
+    QFETCH(QString, name);
+    QVERIFY(resizeWindow(QSize(1000, 640)));
+    QVERIFY(showFolder(m_names));
+    QVERIFY(selectFile(QStringLiteral("plain.txt")));
+    QQuickItem *row = fileDelegate(name);
+    QQuickItem *plain = fileDelegate(QStringLiteral("plain.txt"));
+    QVERIFY(row && plain);
+    auto *label = row->property("nameLabel").value<QQuickItem *>();
+    QCOMPARE(label->property("lineCount").toInt(), 1);
+    QCOMPARE(row->height(), plain->height());
+
+    // The name's ink starts at the label's start, next to the icon, and is one line high.
+    const QColor base = row->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+    const QRect region = sceneRect(label);
+    QImage written;
+    QTRY_VERIFY_WITH_TIMEOUT(!(written = ink(screenPixels(m_window), region, base.rgb())).isNull(), uiTimeout);
+    const QImage plainInk = ink(screenPixels(m_window), sceneRect(plain->property("nameLabel").value<QQuickItem *>()), base.rgb());
+    QVERIFY(!plainInk.isNull());
+    // ink() cuts to the inked box: find where it starts in the label.
+    int firstInked = region.width();
+    const QImage part = screenPixels(m_window).copy(region);
+    for (int x = 0; x < part.width() && firstInked == region.width(); ++x) {
+        for (int y = 0; y < part.height(); ++y) {
+            if (!nearColour(part.pixel(x, y), base.rgb(), 96)) {
+                firstInked = x;
+                break;
+            }
+        }
+    }
+    QVERIFY2(firstInked <= 4, qPrintable(QStringLiteral("the name starts %1 px into its place").arg(firstInked)));
+    QVERIFY2(written.height() <= plainInk.height() * 1.5,
+             qPrintable(QStringLiteral("%1 px high, one line is %2").arg(written.height()).arg(plainInk.height())));
+}
+
+void DemoXTest::linksMarked()
+{
+    QVERIFY(showFolder(m_names));
+    QVERIFY(selectFile(QStringLiteral("plain.txt")));
+    const auto mark = [this](const QString &name) -> QQuickItem * {
+        QQuickItem *row = fileDelegate(name);
+        const QList<QQuickItem *> marks = row ? row->findChildren<QQuickItem *>(QStringLiteral("linkMark")) : QList<QQuickItem *>();
+        return marks.isEmpty() ? nullptr : marks.constFirst();
+    };
+    QVERIFY(mark(QStringLiteral("plain.txt")));
+    QVERIFY(!mark(QStringLiteral("plain.txt"))->isVisible());
+    QQuickItem *link = mark(QStringLiteral("link.txt"));
+    QQuickItem *broken = mark(QStringLiteral("broken link.txt"));
+    QVERIFY(link && broken);
+    QVERIFY(link->isVisible() && broken->isVisible());
+    // Two different marks, both drawn over the icon.
+    QVERIFY(link->property("glyph").toString() != broken->property("glyph").toString());
+    QVERIFY(fileDelegate(QStringLiteral("broken link.txt"))->property("brokenLink").toBool());
+    QVERIFY(!fileDelegate(QStringLiteral("link.txt"))->property("brokenLink").toBool());
+    const QImage screen = screenPixels(m_window);
+    for (QQuickItem *drawn : {link, broken}) {
+        const QColor fill = drawn->property("color").value<QColor>();
+        QVERIFY(colourShare(screen, sceneRect(drawn), fill.rgb()) > 0.2);
+    }
+}
+
+void DemoXTest::sortMenuOrders_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("date") << QStringLiteral("sortByDate") << QStringList{QStringLiteral("alpha.txt"), QStringLiteral("gamma.html"), QStringLiteral("beta.png")};
+    QTest::newRow("size") << QStringLiteral("sortBySize") << QStringList{QStringLiteral("beta.png"), QStringLiteral("gamma.html"), QStringLiteral("alpha.txt")};
+    // "HTML document", "plain text document", "PNG image".
+    QTest::newRow("type") << QStringLiteral("sortByType") << QStringList{QStringLiteral("gamma.html"), QStringLiteral("alpha.txt"), QStringLiteral("beta.png")};
+    QTest::newRow("reversed") << QStringLiteral("sortReversed")
+                              << QStringList{QStringLiteral("beta.png"), QStringLiteral("alpha.txt"), QStringLiteral("gamma.html")};
+    QTest::newRow("name") << QStringLiteral("sortByName") << QStringList{QStringLiteral("gamma.html"), QStringLiteral("beta.png"), QStringLiteral("alpha.txt")};
+    QTest::newRow("not reversed") << QStringLiteral("sortReversed")
+                                  << QStringList{QStringLiteral("alpha.txt"), QStringLiteral("beta.png"), QStringLiteral("gamma.html")};
+}
+
+void DemoXTest::sortMenuOrders()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, order);
+    QVERIFY(resizeWindow(QSize(1000, 640)));
+    if (m_filesPane->property("folder").toUrl() != QUrl::fromLocalFile(m_sorted)) {
+        QVERIFY(showFolder(m_sorted));
+    }
+    // The current entry stays current in the new order.
+    QVERIFY(selectFile(QStringLiteral("gamma.html")));
+    auto *menu = m_window->findChild<QObject *>(QStringLiteral("sortMenu"));
+    QVERIFY(menu);
+    QVERIFY(clickAt(item("sortButton"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), uiTimeout);
+    QQuickItem *choice = m_window->findChild<QQuickItem *>(entry);
+    QVERIFY(choice);
+    QVERIFY(clickAt(choice, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), uiTimeout);
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(), order, uiTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(rowShownAsCurrent(fileRow(QStringLiteral("gamma.html"))), uiTimeout);
+}
+
+void DemoXTest::typeToFind()
+{
+    QVERIFY(showFolder(m_view));
+    QVERIFY(focusFileList());
+    QQuickItem *list = item("fileList");
+    QVERIFY(keys({QStringLiteral("Home")}));
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("currentIndex").toInt(), 0, uiTimeout);
+    const auto typed = [this, list](const QString &text, const QString &found) {
+        return typeText(text)
+            && QTest::qWaitFor(
+                   [this, list, found] {
+                       return list->property("currentIndex").toInt() == fileRow(found) && rowShownAsCurrent(fileRow(found));
+                   },
+                   uiTimeout);
+    };
+    // alpha, Zeta, Beta.txt, file2.txt, file10.txt; case ignored.
+    QVERIFY(typed(QStringLiteral("fi"), QStringLiteral("file2.txt")));
+    QVERIFY(typed(QStringLiteral("le1"), QStringLiteral("file10.txt")));
+    QTest::qWait(1300);
+    QVERIFY(typed(QStringLiteral("z"), QStringLiteral("Zeta")));
+    QTest::qWait(1300);
+    // The same letter again: the next name with it, round to the top.
+    QVERIFY(typed(QStringLiteral("f"), QStringLiteral("file2.txt")));
+    QVERIFY(typed(QStringLiteral("f"), QStringLiteral("file10.txt")));
+    QVERIFY(typed(QStringLiteral("f"), QStringLiteral("file2.txt")));
+    QTest::qWait(1300);
+    // A letter no name starts with leaves the current row.
+    QVERIFY(typeText(QStringLiteral("q")));
+    QTest::qWait(300);
+    QCOMPARE(list->property("currentIndex").toInt(), fileRow(QStringLiteral("file2.txt")));
+}
+
+void DemoXTest::tileGridCentred()
+{
+    QVERIFY(resizeWindow(QSize(1000, 640)));
+    QVERIFY(search(QString()));
+    QQuickItem *grid = item("tileGrid");
+    const int columns = grid->property("columns").toInt();
+    QVERIFY(columns >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->property("count").toInt() >= columns, uiTimeout);
+    const auto tile = [grid](int row) {
+        QQuickItem *delegate = nullptr;
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
+        return delegate;
+    };
+    QVERIFY(tile(0) && tile(columns - 1));
+    // The space between the tiles is the cells' (cell width less tile width); around them it
+    // is shared equally.
+    const int gap = grid->property("cellWidth").toInt() - int(tile(0)->width());
+    const QRect area = sceneRect(item("tileArea"));
+    const int left = sceneRect(tile(0)).left() - area.left();
+    const int right = area.right() - sceneRect(tile(columns - 1)).right() - gap;
+    QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 px left, %2 px right").arg(left).arg(right)));
+}
+
+void DemoXTest::failingLaunchIsShown()
+{
+    QFile::remove(m_marker);
+    QVERIFY(search(QStringLiteral("corvantaterminal")));
+    QTRY_COMPARE_WITH_TIMEOUT(item("tileGrid")->property("count").toInt(), 1, uiTimeout);
+    QQuickItem *error = item("launchError");
+    QVERIFY(error);
+    QVERIFY(!error->isVisible());
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), uiTimeout);
+    QVERIFY2(error->property("text").toString().startsWith(QLatin1String("Fixture Terminal could not be started: ")),
+             qPrintable(error->property("text").toString()));
+    QVERIFY(!QFile::exists(m_marker));
+    // Told in the window, not in a box.
+    QVERIFY(m_watchdog.takeClosed().isEmpty());
+
+    // The next start that works clears it.
+    QVERIFY(search(QStringLiteral("corvantamarker")));
+    QTRY_COMPARE_WITH_TIMEOUT(item("tileGrid")->property("count").toInt(), 3, uiTimeout);
+    QVERIFY(keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), QStringLiteral("Alpha\n"), uiTimeout);
+    QVERIFY(!error->isVisible());
+}
+
+void DemoXTest::maximisedWindowWidensFilePane()
+{
+    QVERIFY(resizeWindow(QSize(1000, 640)));
+    QQuickItem *pane = qobject_cast<QQuickItem *>(m_filesPane);
+    QTRY_COMPARE_WITH_TIMEOUT(int(pane->width()), 400, uiTimeout);
+    m_window->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1200, uiTimeout);
+    // The same share of the wider window.
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(pane->width() - 0.4 * m_window->width()) <= 8, uiTimeout);
+    m_window->showNormal();
+    QVERIFY(resizeWindow(QSize(1000, 640)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(pane->width()), 400, uiTimeout);
+}
+
 void DemoXTest::cleanupTestCase()
 {
     // Whatever the keys did, the QML engine had nothing to complain about.
@@ -842,6 +1655,19 @@ void DemoXTest::cleanupTestCase()
 int main(int argc, char **argv)
 {
     TestSandbox sandbox;
+    // A Plasma session with a dark colour scheme and the light icon theme, as KDE's platform
+    // theme reads them from kdeglobals.
+    if (qgetenv("DEMOXTEST_SESSION") == "kde-dark") {
+        QFile scheme(QStringLiteral("/usr/share/color-schemes/BreezeDark.colors"));
+        QFile globals(sandbox.root() + QStringLiteral("/config/kdeglobals"));
+        if (!scheme.open(QIODevice::ReadOnly) || !globals.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "demoxtest: no dark colour scheme (is the breeze package installed?)\n");
+            return 1;
+        }
+        globals.write(scheme.readAll() + "\n[Icons]\nTheme=breeze\n");
+        globals.close();
+        qputenv("QT_QPA_PLATFORMTHEME", "kde");
+    }
     XSession session;
     if (!session.isValid()) {
         std::fprintf(stderr, "demoxtest: %s\n", qPrintable(session.error()));

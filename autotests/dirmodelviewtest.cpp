@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJSValue>
+#include <QLocale>
 #include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -133,6 +134,13 @@ private Q_SLOTS:
     void sorting_data();
     void sorting();
     void sortingOffRestoresListerOrder();
+    void resortOnOneChange_data();
+    void resortOnOneChange();
+    void sortFieldOutOfRange();
+    void sortKeysFollowChanges_data();
+    void sortKeysFollowChanges();
+    void sortingByLocale_data();
+    void sortingByLocale();
     void sortedWhileBatchesArrive_data();
     void sortedWhileBatchesArrive();
     void sortedWhileFolderChurns();
@@ -156,6 +164,8 @@ private:
 
 void DirModelViewTest::initTestCase()
 {
+    // The expected orders are English ones, whatever locale ctest runs under.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_watchdog = new ModalWatchdog(this);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral(QML_IMPORT_DIR));
@@ -189,6 +199,7 @@ void DirModelViewTest::initTestCase()
 void DirModelViewTest::cleanup()
 {
     m_models.clear();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QList<ClosedDialog> unexpected = m_watchdog->takeClosed();
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.isEmpty() ? QString() : unexpected.constFirst().texts.join(QLatin1Char(' '))));
 }
@@ -631,6 +642,152 @@ void DirModelViewTest::sortingOffRestoresListerOrder()
     QCOMPARE(shownOrder(model), listerOrder);
 }
 
+void DirModelViewTest::resortOnOneChange_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList dirs{QStringLiteral("adir"), QStringLiteral("Dir9"), QStringLiteral("dir10")};
+    QTest::newRow("sortField alone, to Size") << QByteArrayLiteral("sortField") << int(Size)
+                                              << dirs
+            + QStringList{QStringLiteral("file2.txt"),
+                          QStringLiteral("banana.json"),
+                          QStringLiteral("file10.txt"),
+                          QStringLiteral("File1.txt"),
+                          QStringLiteral("Apple.png")};
+    QTest::newRow("sortField alone, to Type") << QByteArrayLiteral("sortField") << int(Type)
+                                              << dirs
+            + QStringList{QStringLiteral("banana.json"),
+                          QStringLiteral("File1.txt"),
+                          QStringLiteral("file2.txt"),
+                          QStringLiteral("file10.txt"),
+                          QStringLiteral("Apple.png")};
+    QTest::newRow("showDirsFirst alone, off") << QByteArrayLiteral("showDirsFirst") << 0
+                                              << QStringList{QStringLiteral("adir"),
+                                                             QStringLiteral("Apple.png"),
+                                                             QStringLiteral("banana.json"),
+                                                             QStringLiteral("Dir9"),
+                                                             QStringLiteral("dir10"),
+                                                             QStringLiteral("File1.txt"),
+                                                             QStringLiteral("file2.txt"),
+                                                             QStringLiteral("file10.txt")};
+}
+
+void DirModelViewTest::resortOnOneChange()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(int, value);
+    QFETCH(QStringList, order);
+
+    // A listed, sorted model: one property changes, and nothing after it.
+    QAbstractItemModel *model = create("sortField: DirModel.Name");
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_sortFolder));
+    QVERIFY(waitForListing(model));
+    const QStringList byName = shownOrder(model);
+    QVERIFY(byName != order);
+    QSignalSpy layoutChanged(model, &QAbstractItemModel::layoutChanged);
+    model->setProperty(property.constData(), property == "showDirsFirst" ? QVariant(bool(value)) : QVariant(value));
+    QCOMPARE(shownOrder(model), order);
+    QVERIFY(layoutChanged.count() >= 1);
+}
+
+void DirModelViewTest::sortFieldOutOfRange()
+{
+    QAbstractItemModel *model = create("sortField: DirModel.Size");
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(m_sortFolder));
+    QVERIFY(waitForListing(model));
+    const QStringList bySize = shownOrder(model);
+    QSignalSpy changed(model, SIGNAL(sortFieldChanged()));
+
+    // Numbers that name no field, from C++ and from QML, keep the field and the order.
+    for (const int value : {5, -1, 1000}) {
+        model->setProperty("sortField", value);
+        QCOMPARE(model->property("sortField").toInt(), int(Size));
+    }
+    QQmlExpression expression(m_engine->rootContext(), model, QStringLiteral("sortField = 7"));
+    expression.evaluate();
+    QCOMPARE(model->property("sortField").toInt(), int(Size));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(shownOrder(model), bySize);
+}
+
+void DirModelViewTest::sortKeysFollowChanges_data()
+{
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("time") << QByteArrayLiteral("Time");
+    QTest::newRow("size") << QByteArrayLiteral("Size");
+}
+
+void DirModelViewTest::sortKeysFollowChanges()
+{
+    QFETCH(QByteArray, field);
+
+    // Each entry's key is read once: a changed entry must be read again, and move.
+    const QString folder = makeFolder(QStringLiteral("keys-") + QLatin1String(QTest::currentDataTag()));
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
+    const QStringList names{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    for (int i = 0; i < names.size(); ++i) {
+        writeFile(folder + QLatin1Char('/') + names.at(i), QByteArray(10 * (i + 1), 'x'), base.addDays(i));
+    }
+    QAbstractItemModel *model = create("sortField: DirModel." + field);
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(shownOrder(model), names);
+
+    // The first entry becomes the newest, or the largest.
+    writeFile(folder + QStringLiteral("/a.txt"), QByteArray(field == "Size" ? 100 : 10, 'x'), base.addDays(field == "Time" ? 9 : 0));
+    const QStringList moved{QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("a.txt")};
+    QVERIFY2(waitFor(
+                 [&] {
+                     return shownOrder(model) == moved;
+                 },
+                 ChangeTimeout),
+             qPrintable(shownOrder(model).join(QLatin1Char(' '))));
+}
+
+void DirModelViewTest::sortingByLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("order");
+
+    const QString apple = QStringLiteral("apple.txt");
+    const QString umlaut = QStringLiteral("\u00e4pple.txt");
+    const QString banana = QStringLiteral("Banana.txt");
+    const QString two = QStringLiteral("file2.txt");
+    const QString ten = QStringLiteral("file10.txt");
+    const QString zebra = QStringLiteral("Zebra.txt");
+    // The C locale has no rules: the root rules stand in, natural and ignoring case.
+    QTest::newRow("C") << QLocale::c() << QStringList{apple, umlaut, banana, two, ten, zebra};
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringList{apple, umlaut, banana, two, ten, zebra};
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QStringList{apple, umlaut, banana, two, ten, zebra};
+    // Swedish puts "\u00e4" after "z".
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden) << QStringList{apple, banana, two, ten, zebra, umlaut};
+}
+
+void DirModelViewTest::sortingByLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, order);
+
+    // A folder of its own for each row: the lister serves a folder listed before from its cache.
+    const QString folder = makeFolder(QStringLiteral("locale-") + QLatin1String(QTest::currentDataTag()));
+    for (const QString &name : std::as_const(order)) {
+        writeFile(folder + QLatin1Char('/') + name, "text\n");
+    }
+    // The model takes the locale's rules when it is made.
+    QLocale::setDefault(locale);
+    QAbstractItemModel *model = create("sortField: DirModel.Name");
+    QVERIFY(model);
+    model->setProperty("url", QUrl::fromLocalFile(folder));
+    QVERIFY(waitForListing(model));
+    QCOMPARE(shownOrder(model), order);
+}
+
 namespace
 {
 // Names whose order is known without a collator: "folder<n>" before "entry<n>.txt", each by
@@ -702,35 +859,44 @@ struct OrderWatch {
 void DirModelViewTest::sortedWhileBatchesArrive_data()
 {
     QTest::addColumn<bool>("reversed");
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("tested");
 
-    QTest::newRow("ascending") << false;
-    QTest::newRow("reversed") << true;
+    // 1,510 entries, as in the folder where two stacked sorting proxies went wrong.
+    QTest::newRow("ascending") << false << 110 << 1400 << false;
+    QTest::newRow("reversed") << true << 110 << 1400 << false;
+    // The model tester checks every row after each change, and a sorted batch arrives as
+    // hundreds of insertions: over 1,510 entries it would take minutes. KIO sends a listing
+    // in batches of 200 entries, so 430 entries still come in three.
+    QTest::newRow("ascending, model tester") << false << 30 << 400 << true;
+    QTest::newRow("reversed, model tester") << true << 30 << 400 << true;
 }
 
 void DirModelViewTest::sortedWhileBatchesArrive()
 {
     QFETCH(bool, reversed);
+    QFETCH(int, folders);
+    QFETCH(int, files);
+    QFETCH(bool, tested);
 
-    // 1,510 entries, as in the folder where two stacked sorting proxies went wrong. A folder
-    // of its own for each row: the lister would serve a folder listed before in one batch.
-    const QString path = makeFolder(QStringLiteral("batches-") + QLatin1String(QTest::currentDataTag()));
+    // A folder of its own for each row: the lister would serve a folder listed before in one batch.
+    const QString path = makeFolder(QStringLiteral("batches-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     {
-        for (int i = 1; i <= 110; ++i) {
+        for (int i = 1; i <= folders; ++i) {
             QVERIFY(QDir(path).mkdir(batchName(true, i)));
         }
-        for (int i = 1; i <= 1400; ++i) {
+        for (int i = 1; i <= files; ++i) {
             writeFile(path + QLatin1Char('/') + batchName(false, i), "batch\n");
         }
     }
 
-    // The model tester checks every row after each change, and a sorted batch arrives as
-    // hundreds of insertions: it would take minutes here. The churn test below has it.
-    QAbstractItemModel *model = create(QByteArrayLiteral("sortField: DirModel.Name; sortReversed: ") + (reversed ? "true" : "false"), false);
+    QAbstractItemModel *model = create(QByteArrayLiteral("sortField: DirModel.Name; sortReversed: ") + (reversed ? "true" : "false"), tested);
     QVERIFY(model);
     OrderWatch watch(model, reversed, false);
     model->setProperty("url", QUrl::fromLocalFile(path));
     QVERIFY2(waitForListing(model), qPrintable(QStringLiteral("status %1, %2 rows").arg(::status(model)).arg(model->rowCount())));
-    QCOMPARE(model->rowCount(), 1510);
+    QCOMPARE(model->rowCount(), folders + files);
     // The listing came in several batches, each sorted in among the rows before it.
     QVERIFY2(watch.insertions > 1, qPrintable(QString::number(watch.insertions)));
     QCOMPARE(watch.worst, 0);
@@ -830,6 +996,8 @@ void DirModelViewTest::filters_data()
     QTest::newRow("pattern with a space") << QByteArrayLiteral("nameFilters: [\"name with *\"]") << QStringList{folderTxt, images, spaces};
     QTest::newRow("question mark and class") << QByteArrayLiteral("nameFilters: [\"?otes.[st]xt\"]") << QStringList{folderTxt, images, notes};
     QTest::newRow("no match") << QByteArrayLiteral("nameFilters: [\"*.pdf\"]") << QStringList{folderTxt, images};
+    // A pattern that cannot be read matches nothing; the others still do.
+    QTest::newRow("unreadable pattern") << QByteArrayLiteral("nameFilters: [\"report[2024.txt\", \"*.md\"]") << QStringList{folderTxt, images, spaces};
     QTest::newRow("empty pattern ignored") << QByteArrayLiteral("nameFilters: [\"\"]") << visible;
     QTest::newRow("hidden and a pattern") << QByteArrayLiteral("showHidden: true; nameFilters: [\"*.txt\"]")
                                           << QStringList{hidden, hiddenFolder, loud, folderTxt, images, notes};

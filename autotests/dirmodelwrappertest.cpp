@@ -504,6 +504,7 @@ void DirModelWrapperTest::roleNames()
         {ActionListRole + 2, "modified"},
         {ActionListRole + 3, "isHidden"},
         {IsLinkRole, "isLink"},
+        {Qt::UserRole + 10, "thumbnail"},
         // The directory model's own roles reach the base table through the proxy.
         {KDirModel::FileItemRole, "fileItem"},
         {KDirModel::ChildCountRole, "childCount"},

@@ -3,6 +3,7 @@
 
 #include "appsandbox.h"
 
+#include <QBuffer>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +214,188 @@ QString colorText(const QColor &color)
 {
     return color.name(QColor::HexArgb);
 }
+
+void appendLittleEndian(QByteArray &data, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        data.append(char((value >> shift) & 0xFF));
+    }
+}
+
+QByteArray gzipHeader()
+{
+    // Deflate, no flags, no time, Unix.
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+}
+
+// A gzip file of @p data, as gzip(1) writes it: qCompress gives the deflate data inside zlib's frame.
+QByteArray gzipped(const QByteArray &data)
+{
+    const QByteArray zlib = qCompress(data, 9);
+    QByteArray file = gzipHeader() + zlib.mid(6, zlib.size() - 10);
+    appendLittleEndian(file, crc32Of(data));
+    appendLittleEndian(file, quint32(data.size()));
+    return file;
+}
+
+// A gzip file that inflates to @p prefix and then @p fill up to @p size bytes: the prefix's
+// bytes one by one, then copies of 258 bytes, each 13 bits of the fixed Huffman code. Its
+// checksum is left zero: it comes after the data.
+QByteArray gzipBomb(qint64 size, const QByteArray &prefix = QByteArray(), char fill = '\0')
+{
+    QByteArray data = gzipHeader();
+    quint32 buffer = 0;
+    int count = 0;
+    const auto put = [&](quint32 bits, int length) {
+        buffer |= bits << count;
+        count += length;
+        while (count >= 8) {
+            data.append(char(buffer & 0xFF));
+            buffer >>= 8;
+            count -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    const auto code = [&](quint32 bits, int length) {
+        quint32 reversed = 0;
+        for (int i = 0; i < length; ++i) {
+            reversed |= ((bits >> i) & 1) << (length - 1 - i);
+        }
+        put(reversed, length);
+    };
+    const auto literal = [&](uchar byte) {
+        if (byte < 144) {
+            code(0x30 + byte, 8);
+        } else {
+            code(0x190 + byte - 144, 9);
+        }
+    };
+    put(1, 1); // the last block
+    put(1, 2); // fixed codes
+    for (const char byte : prefix) {
+        literal(uchar(byte));
+    }
+    literal(uchar(fill));
+    for (qint64 written = prefix.size() + 1; written + 258 <= size; written += 258) {
+        code(0xC5, 8); // length 258
+        code(0, 5); // distance 1
+    }
+    code(0, 7); // end of block
+    put(0, 7);
+    data.append(QByteArray(8, '\0'));
+    return data;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// An ICO file whose directory lists @p entries: each a size and the PNG data it points to.
+// Entries with the same data share it, so the file stays small.
+QByteArray icoFile(const QVector<QPair<int, QByteArray>> &entries)
+{
+    QByteArray header("\0\0\1\0", 4);
+    header.append(char(entries.size() & 0xFF));
+    header.append(char(entries.size() >> 8));
+    QByteArray images;
+    QHash<QByteArray, quint32> offsets;
+    const quint32 start = 6 + 16 * quint32(entries.size());
+    for (const auto &entry : entries) {
+        if (!offsets.contains(entry.second)) {
+            offsets.insert(entry.second, start + quint32(images.size()));
+            images.append(entry.second);
+        }
+        const char side = char(entry.first >= 256 ? 0 : entry.first);
+        header.append(side);
+        header.append(side);
+        header.append(QByteArray("\0\0\1\0\x20\0", 6)); // no palette, 1 plane, 32 bits
+        appendLittleEndian(header, quint32(entry.second.size()));
+        appendLittleEndian(header, offsets.value(entry.second));
+    }
+    return header + images;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Bytes this process has read through read() and its kin so far; -1 when /proc cannot tell.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QList<QByteArray> lines = io.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Counts the times anyone opens the file at the path while it lives.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const QString &path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    OpenCounter(const OpenCounter &) = delete;
+    OpenCounter &operator=(const OpenCounter &) = delete;
+
+    bool isValid() const
+    {
+        return m_fd >= 0;
+    }
+
+    // The opens seen since the last call.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                return count;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                count += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray redSvg(const QByteArray &inside = QByteArray())
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='64' height='64'>"
+           "<rect width='64' height='64' fill='#ff0000'/>"
+        + inside + "</svg>\n";
+}
 }
 
 class IconColorizerTest : public QObject
@@ -244,6 +428,20 @@ private Q_SLOTS:
     void declaredSize();
     void realIconByPath_data();
     void realIconByPath();
+    void gzipFiles_data();
+    void gzipFiles();
+    void failuresRemembered();
+    void fileSize_data();
+    void fileSize();
+    void shortReadFile();
+    void manyImagesInIco();
+    void svgReferences_data();
+    void svgReferences();
+    void symlinkFlipped();
+    void pathSpellings();
+    void pathCacheBounded();
+    void fileUrls_data();
+    void fileUrls();
 
 private:
     void useTestTheme(const QString &theme = QStringLiteral("fenndorivaltest"));
@@ -711,6 +909,374 @@ void IconColorizerTest::realIconByPath()
     QCOMPARE(expected.alpha(), 255);
 
     QCOMPARE(colorOf(m_colorizer, path), expected);
+}
+
+void IconColorizerTest::gzipFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QColor>("color");
+
+    const QColor red(255, 0, 0);
+    const QByteArray svgz = gzipped(redSvg());
+    QTest::newRow("SVGZ") << QStringLiteral("icon.svgz") << svgz << red;
+    // Qt takes gzip data for SVGZ whatever the name says.
+    QTest::newRow("SVGZ named .png") << QStringLiteral("cover.png") << svgz << red;
+    QTest::newRow("SVGZ named .svg") << QStringLiteral("icon.svg") << svgz << red;
+    QTest::newRow("SVGZ of two members") << QStringLiteral("icon.svgz") << QByteArray(gzipped(redSvg().left(40)) + gzipped(redSvg().mid(40))) << red;
+    // Inflated to at most 16 MiB: the picture, then white space after it.
+    QTest::newRow("8 MiB inflated") << QStringLiteral("cover.png") << gzipped(redSvg() + QByteArray(8 << 20, ' ')) << red;
+    QTest::newRow("64 MiB inflated") << QStringLiteral("cover.png") << gzipped(redSvg() + QByteArray(64 << 20, ' ')) << QColor(Qt::transparent);
+    QTest::newRow("64 MiB inflated, SVGZ") << QStringLiteral("icon.svgz") << gzipped(redSvg() + QByteArray(64 << 20, ' ')) << QColor(Qt::transparent);
+    // 6.6 MB that inflate to 1 GiB: of zeros, and of white space after the picture.
+    QTest::newRow("1 GiB of zeros") << QStringLiteral("cover.png") << gzipBomb(qint64(1) << 30) << QColor(Qt::transparent);
+    QTest::newRow("1 GiB after the picture") << QStringLiteral("cover.png") << gzipBomb(qint64(1) << 30, redSvg(), ' ') << QColor(Qt::transparent);
+    QTest::newRow("gzip in gzip") << QStringLiteral("cover.png") << gzipped(svgz) << QColor(Qt::transparent);
+    QByteArray corrupt = svgz;
+    corrupt[corrupt.size() - 6] = char(corrupt.at(corrupt.size() - 6) ^ 0x10);
+    QTest::newRow("wrong checksum") << QStringLiteral("icon.svgz") << corrupt << QColor(Qt::transparent);
+    QTest::newRow("cut short") << QStringLiteral("icon.svgz") << svgz.left(svgz.size() / 2) << QColor(Qt::transparent);
+    // Of gzip data Qt reads SVG only, not the PNG in it.
+    QTest::newRow("gzipped PNG") << QStringLiteral("cover.png") << gzipped(pngOf(filledImage(red))) << QColor(Qt::transparent);
+}
+
+void IconColorizerTest::gzipFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QColor, color);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, content));
+    QCOMPARE(colorOf(m_colorizer, path), color);
+}
+
+// A file that gave no colour is not read again while it stays as it was.
+void IconColorizerTest::failuresRemembered()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cover.png"));
+    const QByteArray bomb = gzipBomb(qint64(1) << 30, redSvg(), ' ');
+    QVERIFY(writeFile(path, bomb));
+    if (bytesRead() < 0) {
+        QSKIP("/proc/self/io is not readable here");
+    }
+
+    qint64 before = bytesRead();
+    QCOMPARE(colorOf(m_colorizer, path), QColor(Qt::transparent));
+    QVERIFY(bytesRead() - before >= bomb.size());
+    for (const QString &spelling : {path, QString(dir.path() + QStringLiteral("/./cover.png"))}) {
+        before = bytesRead();
+        QCOMPARE(colorOf(m_colorizer, spelling), QColor(Qt::transparent));
+        QVERIFY2(bytesRead() - before < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read again").arg(bytesRead() - before)));
+    }
+
+    // Once written again, the file is read again.
+    QVERIFY(writeFile(path, pngOf(filledImage(QColor(0, 0, 255)))));
+    QCOMPARE(colorOf(m_colorizer, path), QColor(0, 0, 255));
+}
+
+void IconColorizerTest::fileSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QColor>("color");
+
+    // A real PNG padded with zeros (a sparse file): readers stop at its end.
+    QTest::newRow("16 MiB") << qint64(16 << 20) << QColor(0, 128, 0);
+    QTest::newRow("16 MiB and one byte") << qint64(16 << 20) + 1 << QColor(Qt::transparent);
+    QTest::newRow("2 GiB") << (qint64(2) << 30) << QColor(Qt::transparent);
+}
+
+void IconColorizerTest::fileSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(QColor, color);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(pngOf(filledImage(QColor(0, 128, 0)))) > 0);
+    QVERIFY(file.resize(size));
+    file.close();
+
+    QCOMPARE(colorOf(m_colorizer, path), color);
+}
+
+// Files under /sys say they are a page long and read shorter: reading stops at their end.
+void IconColorizerTest::shortReadFile()
+{
+    QString path;
+    for (const char *candidate :
+         {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state", "/sys/kernel/uevent_seqnum"}) {
+        const QString name = QString::fromLatin1(candidate);
+        QFile file(name);
+        if (QFileInfo(name).isFile() && file.open(QIODevice::ReadOnly) && file.readAll().size() < QFileInfo(name).size()) {
+            path = name;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        QSKIP("no file here reads shorter than its size");
+    }
+    QCOMPARE(colorOf(m_colorizer, path), QColor(Qt::transparent));
+    QCOMPARE(colorOf(m_colorizer, path), QColor(Qt::transparent));
+}
+
+// The images of an ICO file get the pixels of one image of 4096 x 4096 together: 256 of
+// 256 x 256 here, and the 64 x 64 image at the end of 4,000, which the icon would prefer,
+// is never decoded.
+void IconColorizerTest::manyImagesInIco()
+{
+    const QByteArray red = pngOf(filledImage(QColor(255, 0, 0), 256, 256));
+    QVector<QPair<int, QByteArray>> entries(3999, {256, red});
+    entries.append({64, pngOf(filledImage(QColor(0, 0, 255)))});
+    const QByteArray ico = icoFile(entries);
+    QVERIFY(ico.size() < 100 * 1024);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("many.ico"));
+    QVERIFY(writeFile(path, ico));
+    // Qt reads the file as such: the last image is the blue one.
+    QImageReader reader(path);
+    QCOMPARE(reader.imageCount(), 4000);
+    QVERIFY(reader.jumpToImage(3999));
+    QCOMPARE(reader.read().pixelColor(32, 32), QColor(0, 0, 255));
+
+    QCOMPARE(colorOf(m_colorizer, path), QColor(255, 0, 0));
+}
+
+void IconColorizerTest::svgReferences_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("inside");
+    QTest::addColumn<QColor>("color");
+
+    const QColor red(255, 0, 0);
+    const QByteArray fifo = "@FIFO@";
+    for (const char *name : {"icon.svg", "cover.png"}) {
+        const QString file = QString::fromLatin1(name);
+        const QString suffix = QStringLiteral(", ") + file;
+        QTest::newRow(qPrintable(QStringLiteral("no image") + suffix)) << file << QByteArray() << red;
+        QTest::newRow(qPrintable(QStringLiteral("image of a FIFO") + suffix))
+            << file << QByteArray("<image width='64' height='64' xlink:href='" + fifo + "'/>") << QColor(Qt::transparent);
+        QTest::newRow(qPrintable(QStringLiteral("file: URL of a FIFO") + suffix))
+            << file << QByteArray("<image width='64' height='64' xlink:href='file://" + fifo + "'/>") << QColor(Qt::transparent);
+        QTest::newRow(qPrintable(QStringLiteral("SVG 2 href") + suffix))
+            << file << QByteArray("<image width='64' height='64' href='" + fifo + "'/>") << QColor(Qt::transparent);
+        QTest::newRow(qPrintable(QStringLiteral("by an entity") + suffix))
+            << file << QByteArray("<image width='64' height='64' xlink:href='&fifo;'/>") << QColor(Qt::transparent);
+        QTest::newRow(qPrintable(QStringLiteral("relative name") + suffix))
+            << file << QByteArray("<image width='64' height='64' xlink:href='other.png'/>") << QColor(Qt::transparent);
+        // An image held in the document itself is fine: a blue square over half the red one.
+        const QByteArray blue = pngOf(filledImage(QColor(0, 0, 255), 8, 8)).toBase64();
+        QTest::newRow(qPrintable(QStringLiteral("data URL") + suffix))
+            << file << QByteArray("<image x='0' y='0' width='64' height='16' xlink:href='data:image/png;base64," + blue + "'/>") << red;
+    }
+}
+
+// Qt's SVG reader loads the files that <image> elements name: a FIFO blocks it for good.
+void IconColorizerTest::svgReferences()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, inside);
+    QFETCH(QColor, color);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray svg = redSvg(inside.replace("@FIFO@", QFile::encodeName(fifo)));
+    if (inside.contains("&fifo;")) {
+        svg.prepend("<!DOCTYPE svg [<!ENTITY fifo '" + QFile::encodeName(fifo) + "'>]>\n");
+    }
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, svg));
+
+    const FifoReleaser releaser(fifo);
+    QCOMPARE(colorOf(m_colorizer, path), color);
+    QVERIFY2(!releaser.released(), "the FIFO was opened");
+}
+
+// A symlink flipped between an image and a FIFO while it is looked up: the FIFO, which stands
+// for any file that is not a regular one (a device), is never opened.
+void IconColorizerTest::symlinkFlipped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("icon.png")), pngOf(filledImage(QColor(255, 0, 0)))));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Every lookup by another spelling, so that none is answered from the cache.
+    constexpr int folders = 45;
+    for (int i = 0; i < folders; ++i) {
+        QVERIFY(QDir(dir.path()).mkdir(QString::number(i)));
+    }
+    OpenCounter counter(fifo);
+    QVERIFY(counter.isValid());
+
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("flip.png")));
+    const QByteArray spare = QFile::encodeName(dir.filePath(QStringLiteral("spare")));
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        for (bool toImage = true; !done; toImage = !toImage) {
+            ::unlink(spare.constData());
+            if (::symlink(toImage ? "icon.png" : "fifo", spare.constData()) != 0 || ::rename(spare.constData(), link.constData()) != 0) {
+                return;
+            }
+        }
+    });
+    int colors = 0;
+    int others = 0;
+    for (int i = 0; i < folders; ++i) {
+        for (int j = 0; j < folders; ++j) {
+            const QColor color = colorOf(m_colorizer, dir.filePath(QStringLiteral("%1/../%2/../flip.png").arg(i).arg(j)));
+            colors += color == QColor(255, 0, 0) ? 1 : 0;
+            others += color == QColor(255, 0, 0) || color == QColor(Qt::transparent) ? 0 : 1;
+        }
+    }
+    done = true;
+    flipper.join();
+
+    QCOMPARE(counter.opens(), 0);
+    QCOMPARE(others, 0);
+    QVERIFY(colors > 0);
+    // The watch sees an open.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QCOMPARE(counter.opens(), 1);
+}
+
+// One entry per file: spellings with "//" or "/./" are the same entry, a spelling with ".."
+// is another.
+void IconColorizerTest::pathSpellings()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString path = dir.filePath(QStringLiteral("sub/icon.png"));
+    QVERIFY(writeFile(path, pngOf(filledImage(QColor(255, 0, 0)))));
+    QCOMPARE(colorOf(m_colorizer, path), QColor(255, 0, 0));
+
+    QVERIFY(writeFile(path, pngOf(filledImage(QColor(0, 0, 255)))));
+    for (const QString &spelling : {path,
+                                    QString(dir.path() + QStringLiteral("//sub//icon.png")),
+                                    QString(dir.path() + QStringLiteral("/./sub/./icon.png")),
+                                    QString(QStringLiteral("/.") + dir.path() + QStringLiteral("/sub/icon.png"))}) {
+        QCOMPARE(colorOf(m_colorizer, spelling), QColor(255, 0, 0));
+    }
+    QCOMPARE(colorOf(m_colorizer, QString(dir.path() + QStringLiteral("/sub/../sub/icon.png"))), QColor(0, 0, 255));
+    // A spelling that names a folder names no icon file.
+    for (const QString &folder : {QString(path + QStringLiteral("/")), QString(path + QStringLiteral("/."))}) {
+        QCOMPARE(colorOf(m_colorizer, folder), QColor(Qt::transparent));
+    }
+}
+
+// Paths take bounded room, names all they need: after many long paths the first is gone
+// (and measured anew), a theme name is kept.
+void IconColorizerTest::pathCacheBounded()
+{
+    useTestTheme();
+    QVERIFY(writeThemeIcon(QStringLiteral("fenndorival-kept"), QColor(0, 255, 0)));
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("fenndorival-kept")), QColor(0, 255, 0));
+
+    // 3.9 KB paths: about 7.9 KB each in the cache's count, 530 of them in 4 MiB.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString folder = dir.path();
+    while (folder.size() < 3600) {
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString icon = folder + QStringLiteral("/icon.png");
+    QVERIFY(writeFile(icon, pngOf(filledImage(QColor(255, 0, 0)))));
+    // A name has at most 255 bytes.
+    const QString filler(std::min(240, 3880 - int(folder.size())), QLatin1Char('l'));
+    const auto link = [&](int i) -> QString {
+        return folder + QStringLiteral("/%1-").arg(i, 4, 10, QLatin1Char('0')) + filler + QStringLiteral(".png");
+    };
+    constexpr int links = 800;
+    for (int i = 0; i < links; ++i) {
+        QVERIFY(QFile::link(QStringLiteral("icon.png"), link(i)));
+        QCOMPARE(colorOf(m_colorizer, link(i)), QColor(255, 0, 0));
+    }
+
+    QVERIFY(writeFile(icon, pngOf(filledImage(QColor(0, 0, 255)))));
+    useTestTheme(QStringLiteral("fenndorivaltest-other"));
+    QVERIFY(writeThemeIcon(QStringLiteral("fenndorival-kept"), QColor(255, 255, 0)));
+    QCOMPARE(colorOf(m_colorizer, link(links - 1)), QColor(255, 0, 0));
+    QCOMPARE(colorOf(m_colorizer, link(0)), QColor(0, 0, 255));
+    QCOMPARE(colorOf(m_colorizer, QStringLiteral("fenndorival-kept")), QColor(0, 255, 0));
+}
+
+void IconColorizerTest::fileUrls_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QColor>("color");
+
+    const QColor red(255, 0, 0);
+    // In QML beside the files red.png, "a b.png" (red too) and fifo.png, a FIFO; @DIR@ is their folder.
+    QTest::newRow("Qt.resolvedUrl") << QStringLiteral("Qt.resolvedUrl(\"red.png\")") << red;
+    QTest::newRow("URL text") << QStringLiteral("\"file://@DIR@/red.png\"") << red;
+    QTest::newRow("url property") << QStringLiteral("root.iconUrl") << red;
+    QTest::newRow("String of a url") << QStringLiteral("String(root.iconUrl)") << red;
+    QTest::newRow("localhost") << QStringLiteral("\"file://localhost@DIR@/red.png\"") << red;
+    QTest::newRow("upper-case scheme") << QStringLiteral("\"FILE://@DIR@/red.png\"") << red;
+    QTest::newRow("percent-encoded") << QStringLiteral("\"file://@DIR@/a%20b.png\"") << red;
+    QTest::newRow("Qt.resolvedUrl with a space") << QStringLiteral("Qt.resolvedUrl(\"a b.png\")") << red;
+    QTest::newRow("doubled slashes") << QStringLiteral("\"file://@DIR@//./red.png\"") << red;
+    // Not a local file: transparent, and nothing looked up or opened.
+    QTest::newRow("another host") << QStringLiteral("\"file://otherhost@DIR@/red.png\"") << QColor(Qt::transparent);
+    QTest::newRow("relative file URL") << QStringLiteral("\"file:red.png\"") << QColor(Qt::transparent);
+    QTest::newRow("https") << QStringLiteral("\"https://example.org@DIR@/fifo.png\"") << QColor(Qt::transparent);
+    QTest::newRow("https url value") << QStringLiteral("root.remoteUrl") << QColor(Qt::transparent);
+    QTest::newRow("qrc") << QStringLiteral("\"qrc:@DIR@/red.png\"") << QColor(Qt::transparent);
+    QTest::newRow("theme image provider") << QStringLiteral("\"image://theme/fenndorival-red\"") << QColor(Qt::transparent);
+    QTest::newRow("scheme and a theme name") << QStringLiteral("\"theme:fenndorival-red\"") << QColor(Qt::transparent);
+    QTest::newRow("file URL of a FIFO") << QStringLiteral("Qt.resolvedUrl(\"fifo.png\")") << QColor(Qt::transparent);
+}
+
+// QML hands out URLs everywhere: a file: URL, as a url value or as text, names that file.
+void IconColorizerTest::fileUrls()
+{
+    QFETCH(QString, expression);
+    QFETCH(QColor, color);
+
+    useTestTheme();
+    QVERIFY(writeThemeIcon(QStringLiteral("fenndorival-red"), QColor(255, 0, 0)));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("red.png")), pngOf(filledImage(QColor(255, 0, 0)))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a b.png")), pngOf(filledImage(QColor(255, 0, 0)))));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const QByteArray qml = "import QtQml 2.15\n"
+                           "import org.fenndorival 1.0\n"
+                           "QtObject {\n"
+                           "    id: root\n"
+                           "    property url iconUrl: Qt.resolvedUrl(\"red.png\")\n"
+                           "    property url remoteUrl: \"https://example.org/red.png\"\n"
+                           "    function color() { return IconColorizer.dominantColor("
+        + expression.replace(QStringLiteral("@DIR@"), dir.path()).toUtf8()
+        + "); }\n"
+          "}\n";
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl::fromLocalFile(dir.filePath(QStringLiteral("test.qml"))));
+    const std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+
+    const FifoReleaser releaser(fifo);
+    QVariant result;
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "color", Q_RETURN_ARG(QVariant, result)));
+    QCOMPARE(result.value<QColor>(), color);
+    QVERIFY2(!releaser.released(), "the FIFO was opened");
 }
 
 // `--color-of THEME NAME` prints the colour of a theme icon and exits: realTheme compares it

@@ -41,7 +41,8 @@ void printMessage(QtMsgType type, const QMessageLogContext &, const QString &mes
 }
 
 // The child: imports the module, lists a folder of one file, exits 0 when the row came.
-int importModule(int &argc, char **argv, bool preload, const QString &folder)
+// Filtered, the model has a pattern it cannot read beside one that shows the file.
+int importModule(int &argc, char **argv, bool preload, bool filtered, const QString &folder)
 {
     QGuiApplication application(argc, argv);
     if (preload) {
@@ -65,6 +66,9 @@ int importModule(int &argc, char **argv, bool preload, const QString &folder)
         std::fprintf(stdout, "cannot create: %s\n", qPrintable(component.errorString()));
         return 3;
     }
+    if (filtered) {
+        model->setProperty("nameFilters", QStringList{QStringLiteral("report[2024.txt"), QStringLiteral("*.txt")});
+    }
     model->setProperty("url", QUrl::fromLocalFile(folder));
     QEventLoop loop;
     QTimer poll;
@@ -86,6 +90,7 @@ class ImportWarningsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void preloadedHostImportsWithoutWarnings_data();
     void preloadedHostImportsWithoutWarnings();
     void plainHostWarnsOnlyFromTranslators();
 
@@ -119,9 +124,19 @@ QProcess *ImportWarningsTest::runChild(const QString &mode, bool fatalWarnings)
     return child;
 }
 
+void ImportWarningsTest::preloadedHostImportsWithoutWarnings_data()
+{
+    QTest::addColumn<QString>("mode");
+
+    QTest::newRow("a plain model") << QStringLiteral("preload");
+    // A pattern that cannot be read is read once and matches nothing, without a word.
+    QTest::newRow("an unreadable name filter") << QStringLiteral("preload-filtered");
+}
+
 void ImportWarningsTest::preloadedHostImportsWithoutWarnings()
 {
-    QProcess *child = runChild(QStringLiteral("preload"), true);
+    QFETCH(QString, mode);
+    QProcess *child = runChild(mode, true);
     const QByteArray output = child->readAllStandardOutput() + child->readAllStandardError();
     QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0, output.constData());
 }
@@ -150,7 +165,8 @@ int main(int argc, char **argv)
 {
     TestSandbox sandbox;
     if (argc == 4 && std::strcmp(argv[1], "--import") == 0) {
-        return importModule(argc, argv, std::strcmp(argv[2], "preload") == 0, QString::fromLocal8Bit(argv[3]));
+        const bool filtered = std::strcmp(argv[2], "preload-filtered") == 0;
+        return importModule(argc, argv, filtered || std::strcmp(argv[2], "preload") == 0, filtered, QString::fromLocal8Bit(argv[3]));
     }
     QGuiApplication app(argc, argv);
     ImportWarningsTest test;

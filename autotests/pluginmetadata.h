@@ -30,7 +30,11 @@ inline QByteArray cborMap(const QByteArray &className)
     map.append(char(0x78)).append(char(0x28)); // text of 40 bytes
     map.append("org.qt-project.Qt.QQmlExtensionInterface");
     map.append(char(0x03)); // key: class name
-    map.append(char(0x60 + className.size())); // text of up to 23 bytes
+    if (className.size() < 24) {
+        map.append(char(0x60 + className.size())); // text of up to 23 bytes
+    } else {
+        map.append(char(0x78)).append(char(className.size())); // text of 24 to 255 bytes
+    }
     map.append(className);
     map.append(char(0xFF)); // end of map
     return map;

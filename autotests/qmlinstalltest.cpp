@@ -107,6 +107,7 @@ void QmlInstallTest::moduleLayout_data()
 
     QTest::newRow("org.corvanta") << QStringLiteral("org/corvanta") << QStringLiteral("corvantaplugin");
     QTest::newRow("org.fenndorival") << QStringLiteral("org/fenndorival") << QStringLiteral("fenndorivalplugin");
+    QTest::newRow("org.fenndorival.applications") << QStringLiteral("org/fenndorival/applications") << QStringLiteral("fenndorivalapplicationsplugin");
 }
 
 void QmlInstallTest::moduleLayout()
@@ -203,6 +204,14 @@ void QmlInstallTest::qmlTypes_data()
                                           "type: \"QColor\"",
                                           "Parameter { name: \"iconVariant\"; type: \"QVariant\" }",
                                       };
+    QTest::newRow("ApplicationsModel") << QStringLiteral("org/fenndorival/applications") << QByteArrayLiteral("ApplicationsModel")
+                                       << QByteArrayList{
+                                              "prototype: \"QAbstractListModel\"",
+                                              "exports: [\"org.fenndorival.applications/ApplicationsModel 1.0\"]",
+                                              "Property { name: \"category\"; type: \"string\" }",
+                                              "name: \"trigger\"",
+                                              "name: \"launchFinished\"",
+                                          };
     // The inherited model API that QML sees comes with the module's description.
     QTest::newRow("proxy base") << QStringLiteral("org/corvanta") << QByteArrayLiteral("QSortFilterProxyModel")
                                 << QByteArrayList{"Property { name: \"filterRole\"; type: \"int\" }", "Method { name: \"invalidate\" }"};

@@ -6,6 +6,7 @@
 // qmllint (ctest qmllint_readme) does not see every fault that the engine refuses, such as a
 // required property that would override a final one of the delegate's type.
 
+#include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
 #include "testsandbox.h"
 
@@ -81,6 +82,9 @@ void ReadmeExamplesTest::examples_data()
 void ReadmeExamplesTest::examples()
 {
     QFETCH(QByteArray, source);
+    // An example that opens a dialog (an error box for a folder it cannot list) fails here
+    // instead of waiting for someone to close it.
+    ModalWatchdog watchdog;
     source.replace(exampleFolder, QUrl::fromLocalFile(m_folder).toEncoded());
 
     QQmlEngine engine;
@@ -125,6 +129,7 @@ void ReadmeExamplesTest::examples()
         QTRY_VERIFY_WITH_TIMEOUT(shownEntries() >= 3, 10000);
     }
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(watchdog.closed().isEmpty(), qPrintable(watchdog.closed().value(0).title));
 }
 
 SANDBOXED_TEST_MAIN(ReadmeExamplesTest)

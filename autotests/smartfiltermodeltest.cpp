@@ -74,6 +74,26 @@ public:
         endMoveRows();
     }
 
+    // An index the model would never hand out, such as row -5: what a broken signal carries.
+    QModelIndex rawIndex(int row, int column) const
+    {
+        return createIndex(row, column);
+    }
+
+    void announceChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+    {
+        Q_EMIT dataChanged(topLeft, bottomRight);
+    }
+
+    // Changes several rows' values at once and announces them as one range.
+    void changeRows(int first, int last, int role, const QVariant &value)
+    {
+        for (int row = first; row <= last; ++row) {
+            m_rows[row][role] = value;
+        }
+        Q_EMIT dataChanged(index(first, 0), index(last, 0));
+    }
+
     // Reverses the rows as a sorting source model would: a layout change.
     void reverse()
     {
@@ -233,6 +253,13 @@ QList<QVariantList> searchApps()
         app("Éditeur de texte", "Écrire du texte", {QStringLiteral("notes")}),
         app("कुंजी", "", {}),
         app("画像ビューア", "", {QStringLiteral("viewer")}),
+        // Deseret, Osage and Adlam capitals (beyond the Basic Multilingual Plane), an Adlam
+        // letter with its own mark, a ligature and full-width letters.
+        app("\U00010414\U00010407\U00010423\U00010400", "", {}),
+        app("\U000104B0\U000104B1\U000104B2", "", {}),
+        app("\U0001E900\U0001E901\U0001E944", "", {}),
+        app("Work\uFB02ow", "", {}),
+        app("\uFF26\uFF35\uFF2C\uFF2C", "", {}),
     };
 }
 
@@ -246,6 +273,88 @@ QStringList shownNames(QAbstractItemModel *proxy)
     return names;
 }
 }
+
+// The filter without any option as it was before rows were kept: each value read and searched,
+// case-insensitively, the roles found by name on every row.
+class ValueReadingFilter : public QSortFilterProxyModel
+{
+public:
+    ValueReadingFilter()
+    {
+        setDynamicSortFilter(true);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        if (m_text.isEmpty()) {
+            return true;
+        }
+        const QHash<int, QByteArray> names = sourceModel()->roleNames();
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        const auto contains = [this](const QString &value) {
+            return value.contains(m_text, Qt::CaseInsensitive);
+        };
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            const QVariant value = index.data(it.key());
+            if (it.value() == "display" || it.value() == "description") {
+                if (contains(value.toString())) {
+                    return true;
+                }
+            } else if (it.value() == "keywords") {
+                const QStringList list = value.toStringList();
+                if (list.isEmpty() ? contains(value.toString()) : std::any_of(list.cbegin(), list.cend(), contains)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+// Every signal of a model that a view acts on, with its arguments, in order.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(QAbstractItemModel *model)
+    {
+        const auto rows = [this](const char *name) {
+            return [this, name](const QModelIndex &parent, int first, int last) {
+                entries.append(QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name)).arg(parent.row()).arg(first).arg(last));
+            };
+        };
+        const auto plain = [this](const char *name) {
+            return [this, name] {
+                entries.append(QLatin1String(name));
+            };
+        };
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, rows("rowsAboutToBeInserted"));
+        connect(model, &QAbstractItemModel::rowsInserted, this, rows("rowsInserted"));
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, rows("rowsAboutToBeRemoved"));
+        connect(model, &QAbstractItemModel::rowsRemoved, this, rows("rowsRemoved"));
+        connect(model, &QAbstractItemModel::rowsMoved, this, [this](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+            entries.append(QStringLiteral("rowsMoved %1 %2 %3").arg(first).arg(last).arg(to));
+        });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            entries.append(QStringLiteral("dataChanged %1 %2").arg(topLeft.row()).arg(bottomRight.row()));
+        });
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, plain("layoutAboutToBeChanged"));
+        connect(model, &QAbstractItemModel::layoutChanged, this, plain("layoutChanged"));
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, plain("modelAboutToBeReset"));
+        connect(model, &QAbstractItemModel::modelReset, this, plain("modelReset"));
+    }
+
+    QStringList entries;
+};
 
 // Takes the proxy's rows at each filterTextChanged.
 class EmissionProbe : public QObject
@@ -302,7 +411,24 @@ private Q_SLOTS:
     void rankingFollowsSource();
     void foldedRowsFollowSource_data();
     void foldedRowsFollowSource();
+    void foldedOncePerRow_data();
     void foldedOncePerRow();
+    void invalidChangeRanges_data();
+    void invalidChangeRanges();
+    void invalidChangeRangesFromQml_data();
+    void invalidChangeRangesFromQml();
+    void accentsTurnedOnAfterFolding_data();
+    void accentsTurnedOnAfterFolding();
+    void longMarkRuns_data();
+    void longMarkRuns();
+    void defaultMatchingAsQString_data();
+    void defaultMatchingAsQString();
+    void defaultPathAsReadingEveryValue_data();
+    void defaultPathAsReadingEveryValue();
+    void typingBackAndForth_data();
+    void typingBackAndForth();
+    void rankingTextSearchedAsItIs_data();
+    void rankingTextSearchedAsItIs();
 
 private:
     std::unique_ptr<QSortFilterProxyModel> createFilter();
@@ -345,14 +471,15 @@ void SmartFilterModelTest::filter_data()
     const QList<QVariantList> apps{editorRow(), terminalRow()};
     const QList<int> all{0, 1};
     const QList<int> none;
-    // A non-matching row of apps costs three reads: display, description and keywords.
+    // A row's three values are read once, when the row is first searched, whatever the text:
+    // two rows of apps cost six reads for all the texts together.
 
-    QTest::newRow("any case") << appRoles() << apps << QStringList{QStringLiteral("EDIT")} << QList<int>{0} << 1 << 1 << 4;
-    QTest::newRow("across a space") << appRoles() << apps << QStringList{QStringLiteral("t ed")} << QList<int>{0} << 1 << 1 << 4;
-    QTest::newRow("whole value") << appRoles() << apps << QStringList{QStringLiteral("text editor")} << QList<int>{0} << 1 << 1 << 4;
+    QTest::newRow("any case") << appRoles() << apps << QStringList{QStringLiteral("EDIT")} << QList<int>{0} << 1 << 1 << 6;
+    QTest::newRow("across a space") << appRoles() << apps << QStringList{QStringLiteral("t ed")} << QList<int>{0} << 1 << 1 << 6;
+    QTest::newRow("whole value") << appRoles() << apps << QStringList{QStringLiteral("text editor")} << QList<int>{0} << 1 << 1 << 6;
     QTest::newRow("words swapped") << appRoles() << apps << QStringList{QStringLiteral("editor text")} << none << 1 << 1 << 6;
     QTest::newRow("trailing space") << appRoles() << apps << QStringList{QStringLiteral("editor ")} << none << 1 << 1 << 6;
-    QTest::newRow("description") << appRoles() << apps << QStringList{QStringLiteral("command")} << QList<int>{1} << 1 << 1 << 5;
+    QTest::newRow("description") << appRoles() << apps << QStringList{QStringLiteral("command")} << QList<int>{1} << 1 << 1 << 6;
     QTest::newRow("one keyword") << appRoles() << apps << QStringList{QStringLiteral("CONS")} << QList<int>{1} << 1 << 1 << 6;
     QTest::newRow("keywords not joined") << appRoles() << apps << QStringList{QStringLiteral("shellcon")} << none << 1 << 1 << 6;
     QTest::newRow("keywords not joined by space") << appRoles() << apps << QStringList{QStringLiteral("shell con")} << none << 1 << 1 << 6;
@@ -361,9 +488,9 @@ void SmartFilterModelTest::filter_data()
         << QStringList{QStringLiteral("l;c")} << QList<int>{0} << 1 << 1 << 3;
     QTest::newRow("keywords not a list, read again as text")
         << appRoles() << QList<QVariantList>{{QStringLiteral("Calculator"), QStringLiteral("Add numbers"), 42}} << QStringList{QStringLiteral("42")}
-        << QList<int>{0} << 1 << 1 << 4;
+        << QList<int>{0} << 1 << 1 << 3;
     QTest::newRow("invalid keywords") << appRoles() << QList<QVariantList>{{QStringLiteral("Calculator"), QStringLiteral("Add numbers"), QVariant()}}
-                                      << QStringList{QStringLiteral("42")} << none << 1 << 1 << 4;
+                                      << QStringList{QStringLiteral("42")} << none << 1 << 1 << 3;
     QTest::newRow("display after another role") << QByteArrayList{"name", "display"} << QList<QVariantList>{{QStringLiteral("Alpha"), QStringLiteral("Beta")}}
                                                 << QStringList{QStringLiteral("beta")} << QList<int>{0} << 1 << 1 << 1;
     QTest::newRow("other roles not read") << QByteArrayList{"name", "display"} << QList<QVariantList>{{QStringLiteral("Alpha"), QStringLiteral("Beta")}}
@@ -403,12 +530,12 @@ void SmartFilterModelTest::filter_data()
     QTest::newRow("leading space not trimmed") << appRoles() << apps << QStringList{QStringLiteral(" notepad")} << none << 1 << 1 << 6;
     QTest::newRow("null text") << appRoles() << apps << QStringList{} << all << 0 << 0 << 0;
     QTest::newRow("empty text after null") << appRoles() << apps << QStringList{QStringLiteral("")} << all << 0 << 0 << 0;
-    QTest::newRow("same text twice") << appRoles() << apps << QStringList{QStringLiteral("edit"), QStringLiteral("edit")} << QList<int>{0} << 1 << 1 << 4;
+    QTest::newRow("same text twice") << appRoles() << apps << QStringList{QStringLiteral("edit"), QStringLiteral("edit")} << QList<int>{0} << 1 << 1 << 6;
     QTest::newRow("other case is another text") << appRoles() << apps << QStringList{QStringLiteral("edit"), QStringLiteral("EDIT")} << QList<int>{0} << 2 << 1
-                                                << 8;
+                                                << 6;
     QTest::newRow("another text, no new lookup") << appRoles() << apps << QStringList{QStringLiteral("edit"), QStringLiteral("term")} << QList<int>{1} << 2 << 1
-                                                 << 8;
-    QTest::newRow("back to empty") << appRoles() << apps << QStringList{QStringLiteral("edit"), QString()} << all << 2 << 1 << 4;
+                                                 << 6;
+    QTest::newRow("back to empty") << appRoles() << apps << QStringList{QStringLiteral("edit"), QString()} << all << 2 << 1 << 6;
 }
 
 void SmartFilterModelTest::filter()
@@ -893,7 +1020,7 @@ void SmartFilterModelTest::options_data()
             }
         };
     const QList<int> none;
-    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
     add("touche", none, {0}, none, {0}, {0});
     add("TOUCHÉ", {0}, {0}, {0}, {0}, {0});
@@ -920,6 +1047,17 @@ void SmartFilterModelTest::options_data()
     add("कंजी", none, none, none, none, none);
     add("कुंजी", {10}, {10}, {10}, {10}, {10});
     add("ヒューア", none, {11}, none, {11}, {11});
+    // Case pairs beyond the Basic Multilingual Plane fold like any other.
+    add("\U0001043C\U0001042F\U0001044B", {12}, {12}, {12}, {12}, {12});
+    add("\U000104D9\U000104DA", {13}, {13}, {13}, {13}, {13});
+    add("\U0001E922\U0001E923", {14}, {14}, {14}, {14}, {14});
+    // The Adlam mark is a letter's own sign, not an accent.
+    add("\U0001E922\U0001E944", none, none, none, none, none);
+    // Compatibility characters stay themselves: NFD does not take them apart.
+    add("workflow", none, none, none, none, none);
+    add("WORK\uFB02OW", {15}, {15}, {15}, {15}, {15});
+    add("full", none, none, none, none, none);
+    add("\uFF46\uFF55\uFF4C\uFF4C", {16}, {16}, {16}, {16}, {16});
 }
 
 void SmartFilterModelTest::options()
@@ -1145,25 +1283,592 @@ void SmartFilterModelTest::foldedRowsFollowSource()
     QCOMPARE(shownNames(proxy.get()), names({"Mon Café"}));
 }
 
+void SmartFilterModelTest::foldedOncePerRow_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QList<int>>("shown");
+    // After a change of row 1, which then matches.
+    QTest::addColumn<QList<int>>("shownAfterChange");
+
+    QTest::newRow("none") << 0 << QList<int>{} << QList<int>{1};
+    QTest::newRow("all options") << int(IgnoreAccents | MatchAllWords | SortByRelevance) << QList<int>{0} << QList<int>{1, 0};
+}
+
 void SmartFilterModelTest::foldedOncePerRow()
 {
+    QFETCH(int, options);
+    QFETCH(QList<int>, shown);
+    QFETCH(QList<int>, shownAfterChange);
+
     RoleModel source(appRoles(), {editorRow(), terminalRow()});
     const auto proxy = createFilter();
     QVERIFY(proxy);
     proxy->setSourceModel(&source);
-    setOptions(proxy.get(), IgnoreAccents | MatchAllWords | SortByRelevance);
+    setOptions(proxy.get(), options);
     source.clearCounts();
 
-    for (const char *text : {"e", "ed", "edi", "edit", "edit t"}) {
+    for (const char *text : {"e", "ed", "edi", "edit", "edit t", "ed", "edit t"}) {
         setFilterText(proxy.get(), QString::fromUtf8(text));
+        proxy->rowCount();
     }
-    QCOMPARE(shownRows(proxy.get()), QList<int>{0});
+    QCOMPARE(shownRows(proxy.get()), shown);
     // Each row's three roles read once, for all the texts together.
     QCOMPARE(source.dataCalls, 6);
 
     source.change(1, 0, QStringLiteral("Edit Tool"));
-    QCOMPARE(shownRows(proxy.get()), (QList<int>{1, 0}));
+    QCOMPARE(shownRows(proxy.get()), shownAfterChange);
     QCOMPARE(source.dataCalls, 9);
+}
+
+void SmartFilterModelTest::invalidChangeRanges_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    // Whether the range's indexes are made by createIndex, which gives a row of -5 as asked.
+    QTest::addColumn<bool>("raw");
+
+    for (int options : {0, int(IgnoreAccents), int(MatchAllWords | SortByRelevance)}) {
+        const QString name = optionsName(options);
+        QTest::newRow(qPrintable(name + QStringLiteral(", row -5 to the last"))) << options << -5 << 2 << true;
+        QTest::newRow(qPrintable(name + QStringLiteral(", invalid to the last"))) << options << -5 << 2 << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", first to invalid"))) << options << 0 << 7 << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", both invalid"))) << options << -1 << -1 << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(", upside down"))) << options << 2 << 0 << false;
+    }
+}
+
+// A range that is no range is ignored, as QSortFilterProxyModel ignores it: the folded rows
+// must not be written outside their table, and they still follow later changes.
+void SmartFilterModelTest::invalidChangeRanges()
+{
+    QFETCH(int, options);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(bool, raw);
+
+    RoleModel source(appRoles(), {editorRow(), terminalRow(), {QStringLiteral("Hex Editor"), QString(), QStringList()}});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    setOptions(proxy.get(), options);
+    setFilterText(proxy.get(), QStringLiteral("edit"));
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{0, 2}));
+
+    const auto at = [&](int row) {
+        return raw ? source.rawIndex(row, 0) : source.index(row, 0);
+    };
+    source.announceChange(at(top), at(bottom));
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{0, 2}));
+
+    source.change(1, 0, QStringLiteral("Editor"));
+    QCOMPARE(shownRows(proxy.get()).size(), 3);
+    source.change(0, 0, QStringLiteral("Viewer"));
+    source.change(0, 1, QString());
+    QCOMPARE(shownRows(proxy.get()).size(), 2);
+}
+
+void SmartFilterModelTest::invalidChangeRangesFromQml_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("call");
+
+    // What a theme writes to say "everything changed", on an empty and on a filled model.
+    QTest::newRow("empty model, no text") << QString() << 0 << QStringLiteral("apps.dataChanged(apps.index(0, 0), apps.index(apps.count - 1, 0))");
+    QTest::newRow("empty model, a text") << QStringLiteral("edit") << 0 << QStringLiteral("apps.dataChanged(apps.index(0, 0), apps.index(apps.count - 1, 0))");
+    QTest::newRow("row -5 to the last") << QStringLiteral("edit") << 3 << QStringLiteral("apps.dataChanged(apps.index(-5, 0), apps.index(apps.count - 1, 0))");
+    QTest::newRow("no text, row -5 to the last") << QString() << 3 << QStringLiteral("apps.dataChanged(apps.index(-5, 0), apps.index(apps.count - 1, 0))");
+}
+
+void SmartFilterModelTest::invalidChangeRangesFromQml()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(QString, call);
+
+    const QByteArray qml =
+        "import QtQuick 2.15\n"
+        "import org.fenndorival 1.0\n"
+        "QtObject {\n"
+        "    property ListModel apps: ListModel {}\n"
+        "    property SmartFilterModel filter: SmartFilterModel { sourceModel: apps }\n"
+        "    function fill(count) {\n"
+        "        for (var i = 0; i < count; ++i)\n"
+        "            apps.append({display: i % 2 ? \"Editor \" + i : \"Viewer \" + i, description: \"\", keywords: \"\"});\n"
+        "    }\n"
+        "    function announce() { "
+        + call.toUtf8()
+        + "; }\n"
+          "}\n";
+    QString errors;
+    const std::unique_ptr<QObject> root = createFromQml(m_engine.get(), qml, &errors);
+    QVERIFY2(root, qPrintable(errors));
+    auto *filter = root->property("filter").value<QSortFilterProxyModel *>();
+    QVERIFY(filter);
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "fill", Q_ARG(QVariant, rows)));
+    setFilterText(filter, text);
+    const QList<int> shown = shownRows(filter);
+
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "announce"));
+    QCOMPARE(shownRows(filter), shown);
+    // The rows still follow what comes later.
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "fill", Q_ARG(QVariant, 2)));
+    QCOMPARE(filter->rowCount(), text.isEmpty() ? rows + 2 : int(shown.size()) + 1);
+}
+
+void SmartFilterModelTest::accentsTurnedOnAfterFolding_data()
+{
+    QTest::addColumn<int>("options");
+
+    QTest::newRow("none") << 0;
+    QTest::newRow("words") << int(MatchAllWords);
+    QTest::newRow("relevance") << int(SortByRelevance);
+}
+
+// Rows folded while accents counted are folded again once they no longer do, and back.
+void SmartFilterModelTest::accentsTurnedOnAfterFolding()
+{
+    QFETCH(int, options);
+
+    RoleModel source(appRoles(), {app("Le Café", "", {}), app("Thé", "", {}), app("Un café noir", "", {})});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    setOptions(proxy.get(), options);
+    setFilterText(proxy.get(), QStringLiteral("cafe"));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{});
+
+    QVERIFY(proxy->setProperty("ignoreAccents", true));
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{0, 2}));
+    QVERIFY(proxy->setProperty("ignoreAccents", false));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{});
+}
+
+namespace
+{
+// A pasted run of combining marks of two classes in turn, which a canonical reordering that
+// swaps neighbours handles in quadratic time: 391 KiB of them took 48 s.
+QString markRun(int length)
+{
+    QString run;
+    run.reserve(length);
+    for (int i = 0; i < length; ++i) {
+        run.append(QChar(i % 2 ? 0x0316 : 0x0301));
+    }
+    return run;
+}
+}
+
+void SmartFilterModelTest::longMarkRuns_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("shown");
+
+    const QString run = markRun(600000);
+    for (int options : {int(IgnoreAccents), int(IgnoreAccents | MatchAllWords | SortByRelevance)}) {
+        const QString name = optionsName(options);
+        // Folded to "e" and "cafe": the marks are accents.
+        QTest::newRow(qPrintable(name + QStringLiteral(", in the text"))) << options << QString(QStringLiteral("e") + run) << QList<int>{0, 1};
+        QTest::newRow(qPrintable(name + QStringLiteral(", in a row"))) << options << QStringLiteral("cafe") << QList<int>{1};
+        QTest::newRow(qPrintable(name + QStringLiteral(", in the text and a row")))
+            << options << QString(QStringLiteral("caf") + run + QStringLiteral("e")) << QList<int>{1};
+    }
+    // Without the option the marks are part of the text, which is longer than any value.
+    QTest::newRow("none, in the text") << 0 << QString(QStringLiteral("e") + run) << QList<int>{};
+}
+
+void SmartFilterModelTest::longMarkRuns()
+{
+    QFETCH(int, options);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, shown);
+
+    const QString run = markRun(600000);
+    RoleModel source(
+        appRoles(),
+        {{QStringLiteral("Text Editor"), QString(), QStringList()}, {QString(QStringLiteral("Caf") + run + QStringLiteral("e")), QString(), QStringList()}});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    proxy->setSourceModel(&source);
+    setOptions(proxy.get(), options);
+    setFilterText(proxy.get(), text);
+    QCOMPARE(shownRows(proxy.get()), shown);
+}
+
+void SmartFilterModelTest::defaultMatchingAsQString_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    // Whether the answer is that of QString::toCaseFolded() on both rather than that of
+    // QString's case-insensitive search.
+    QTest::addColumn<bool>("byFolding");
+
+    const auto add = [](const char *name, const QString &value, const QString &text, bool byFolding = false) {
+        QTest::newRow(name) << value << text << byFolding;
+    };
+    const auto codePoints = [](std::initializer_list<char32_t> points) {
+        QString text;
+        for (char32_t point : points) {
+            text += QString::fromUcs4(&point, 1);
+        }
+        return text;
+    };
+    const auto units = [](std::initializer_list<char16_t> list) {
+        QString text;
+        for (char16_t unit : list) {
+            text.append(QChar(unit));
+        }
+        return text;
+    };
+    // Case pairs beyond the Basic Multilingual Plane.
+    add("Deseret", codePoints({0x10414, 0x10407, 0x10423, 0x10400}), codePoints({0x1043C, 0x1042F, 0x1044B}));
+    add("Deseret, other case", codePoints({0x1043C, 0x1042F, 0x1044B}), codePoints({0x10407, 0x10423}));
+    add("Osage", codePoints({0x104B0, 0x104B1, 0x104B2}), codePoints({0x104D9, 0x104DA}));
+    add("Adlam", codePoints({0x1E900, 0x1E901, 0x1E944}), codePoints({0x1E922, 0x1E923, 0x1E944}));
+    add("Adlam without its mark", codePoints({0x1E900, 0x1E944}), codePoints({0x1E922, 0x1E923}));
+    // Letters whose simple case folding is another letter, or none.
+    add("Kelvin sign", QString::fromUtf8("5 \u212A"), QStringLiteral("5 k"));
+    add("Angstrom sign", QString::fromUtf8("\u212B"), QString::fromUtf8("å"));
+    add("long s", QString::fromUtf8("ſ"), QStringLiteral("S"));
+    add("capital sharp s", QString::fromUtf8("STRAẞE"), QString::fromUtf8("straße"));
+    add("sharp s is no ss", QString::fromUtf8("Straße"), QStringLiteral("strasse"));
+    add("final sigma", QString::fromUtf8("καφές"), QString::fromUtf8("ΚΑΦΈΣ"));
+    add("dotted capital I", QString::fromUtf8("İstanbul"), QStringLiteral("istanbul"));
+    add("dotless i", QString::fromUtf8("ılık"), QStringLiteral("ILIK"));
+    add("Cherokee", codePoints({0x13A0, 0x13A1}), codePoints({0xAB70, 0xAB71}));
+    add("Georgian", codePoints({0x1C90, 0x1C91}), codePoints({0x10D0, 0x10D1}));
+    add("title case", QString::fromUtf8("ǅemal"), QString::fromUtf8("ǆ"));
+    add("Greek with ypogegrammeni", codePoints({0x1FBC}), codePoints({0x1FB3}));
+    // Compatibility characters are letters of their own.
+    add("ligature", QString::fromUtf8("ﬁle"), QStringLiteral("file"));
+    add("ligature, other case", QString::fromUtf8("ﬁle"), QString::fromUtf8("ﬁLE"));
+    add("full width", QString::fromUtf8("ＡＢＣ"), QString::fromUtf8("ａｂｃ"));
+    add("full width is not ASCII", QString::fromUtf8("ＡＢＣ"), QStringLiteral("abc"));
+    add("accents count", QString::fromUtf8("Café"), QStringLiteral("cafe"));
+    add("decomposed is not precomposed", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("café"));
+    // Lone surrogates, in a value and in the text.
+    add("lone high surrogate in the value", units({u'a', 0xD801, u'b'}), QStringLiteral("AB"));
+    add("lone high surrogate in both", units({u'a', 0xD801, u'b'}), units({0xD801, u'B'}));
+    add("text ends in a high surrogate", codePoints({u'x', 0x10400}), units({u'X', 0xD801}));
+    add("text starts with a low surrogate", codePoints({0x10400, u'x'}), units({0xDC28, u'X'}));
+    add("text starts with the other low surrogate", codePoints({0x10400, u'x'}), units({0xDC00, u'X'}));
+    add("lone low surrogate in the value", units({u'a', 0xDC00, u'b'}), units({0xDC00, u'B'}));
+    // A NUL character in the text, which must not match across two values (row 2: "other" and
+    // "xyz"), and in a value.
+    add("text with a NUL", QStringLiteral("xyz"), units({u'r', 0, u'x'}));
+    add("text and value with a NUL", units({u'a', 0, u'b'}), units({u'A', 0, u'B'}));
+    // QString searches values of more than 500 units for texts of more than 5 another way
+    // (Boyer-Moore); in Qt 6.8 that search compares letters beyond the Basic Multilingual Plane
+    // by case, unlike its search of shorter values: letters are compared case-folded.
+    const QString longValue = QString(600, QLatin1Char('x')) + codePoints({0x10414, 0x10407, 0x10423, 0x10400}) + QStringLiteral("Tail");
+    add("long value", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F, 0x1044B}) + QStringLiteral("t")), true);
+    add("long value, no match", longValue, QString(QStringLiteral("XXX") + codePoints({0x1043C, 0x1042F}) + QStringLiteral("t")), true);
+    add("long value, BMP letters", QString(600, QLatin1Char('x')) + QString::fromUtf8("ΚΑΦΈΣ Tail"), QString::fromUtf8("xxxκαφές t"));
+    add("long value, text starts with a low surrogate", longValue, QString(units({0xDC3C}) + codePoints({0x1042F, 0x1044B}) + QStringLiteral("x")));
+}
+
+// Without an option a row passes exactly when QString's case-insensitive search finds the
+// text, in a value as in a keyword (but see the long values).
+void SmartFilterModelTest::defaultMatchingAsQString()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(bool, byFolding);
+
+    RoleModel source(appRoles(),
+                     {{value, QString(), QStringList()},
+                      {QString(), value, QStringList()},
+                      {QString(), QString(), QStringList{QStringLiteral("other"), value}},
+                      {QString(), QString(), value}});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    proxy->setSourceModel(&source);
+    // Typed one unit after the other, and set at once in a new filter.
+    for (int length = 1; length <= text.size(); ++length) {
+        setFilterText(proxy.get(), text.left(length));
+        const QString typed = text.left(length);
+        // A text cut inside a surrogate pair is searched by QString as it is.
+        const auto found = [&](const QString &in) {
+            return byFolding && !typed.back().isHighSurrogate() ? in.toCaseFolded().contains(typed.toCaseFolded()) : in.contains(typed, Qt::CaseInsensitive);
+        };
+        QList<int> shown;
+        for (int row = 0; row < 4; ++row) {
+            if (found(value) || (row == 2 && found(QStringLiteral("other")))) {
+                shown.append(row);
+            }
+        }
+        QCOMPARE(shownRows(proxy.get()), shown);
+    }
+    const auto fresh = createFilter();
+    QVERIFY(fresh);
+    fresh->setSourceModel(&source);
+    setFilterText(fresh.get(), text);
+    QCOMPARE(shownRows(fresh.get()), shownRows(proxy.get()));
+}
+
+void SmartFilterModelTest::defaultPathAsReadingEveryValue_data()
+{
+    QTest::addColumn<bool>("listModel");
+    QTest::addColumn<QString>("change");
+
+    for (bool listModel : {false, true}) {
+        for (const char *change : {"into a match", "out of a match", "a keyword", "every row", "insert", "remove", "move", "layout", "reset"}) {
+            if (listModel && qstrcmp(change, "layout") == 0) {
+                continue;
+            }
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(listModel ? QStringLiteral("ListModel") : QStringLiteral("C++ model"), QLatin1String(change))))
+                << listModel << QString::fromLatin1(change);
+        }
+    }
+}
+
+// The same rows, in the same order, and the same signals as the filter that searches every
+// value anew, through typing and every kind of change of the source.
+void SmartFilterModelTest::defaultPathAsReadingEveryValue()
+{
+    QFETCH(bool, listModel);
+    QFETCH(QString, change);
+
+    QString errors;
+    const std::unique_ptr<QObject> root = createFromQml(m_engine.get(),
+                                                        "import QtQuick 2.15\n"
+                                                        "ListModel {\n"
+                                                        "    function set(row, role, value) { setProperty(row, role, value); }\n"
+                                                        "    function add(row, name) { insert(row, {display: name, description: \"\", keywords: \"\"}); }\n"
+                                                        "    function everything(value) {\n"
+                                                        "        for (var i = 0; i < count; ++i) setProperty(i, \"description\", value);\n"
+                                                        "    }\n"
+                                                        "    function drop(row) { remove(row, 1); }\n"
+                                                        "    function refill(names) {\n"
+                                                        "        clear();\n"
+                                                        "        for (var i = 0; i < names.length; ++i) add(i, names[i]);\n"
+                                                        "    }\n"
+                                                        "}\n",
+                                                        &errors);
+    QVERIFY2(root, qPrintable(errors));
+    auto *list = qobject_cast<QAbstractItemModel *>(root.get());
+    QVERIFY(list);
+    const QList<QVariantList> apps = searchApps();
+    RoleModel rows(appRoles(), apps);
+    for (int row = 0; row < apps.size(); ++row) {
+        QMetaObject::invokeMethod(list, "add", Q_ARG(QVariant, row), Q_ARG(QVariant, apps.at(row).at(0)));
+        QMetaObject::invokeMethod(list, "set", Q_ARG(QVariant, row), Q_ARG(QVariant, QStringLiteral("description")), Q_ARG(QVariant, apps.at(row).at(1)));
+        QMetaObject::invokeMethod(list,
+                                  "set",
+                                  Q_ARG(QVariant, row),
+                                  Q_ARG(QVariant, QStringLiteral("keywords")),
+                                  Q_ARG(QVariant, apps.at(row).at(2).toStringList().join(QLatin1Char(';'))));
+    }
+    QAbstractItemModel *source = listModel ? list : static_cast<QAbstractItemModel *>(&rows);
+
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    // No tester over a ListModel: its data() crashes for the role numbers it lacks.
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    if (!listModel) {
+        tester = std::make_unique<QAbstractItemModelTester>(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+    proxy->setSourceModel(source);
+    ValueReadingFilter reading;
+    reading.setSourceModel(source);
+    // Both map their rows now, as a view would make them.
+    QCOMPARE(proxy->rowCount(), reading.rowCount());
+    SignalLog ours(proxy.get());
+    SignalLog theirs(&reading);
+
+    const auto type = [&](const char *text) {
+        setFilterText(proxy.get(), QString::fromUtf8(text));
+        reading.setText(QString::fromUtf8(text));
+    };
+    const auto set = [&](int row, int role, const QVariant &value) {
+        if (listModel) {
+            const char *names[] = {"display", "description", "keywords"};
+            QVERIFY(QMetaObject::invokeMethod(list, "set", Q_ARG(QVariant, row), Q_ARG(QVariant, QString::fromLatin1(names[role])), Q_ARG(QVariant, value)));
+        } else {
+            rows.change(row, role, value);
+        }
+    };
+    const auto compare = [&](const char *step) {
+        const QString where = QStringLiteral("after %1").arg(QLatin1String(step));
+        QVERIFY2(ours.entries == theirs.entries,
+                 qPrintable(where + QStringLiteral(": ") + ours.entries.join(QLatin1Char(',')) + QStringLiteral(" against ")
+                            + theirs.entries.join(QLatin1Char(','))));
+        QCOMPARE(proxy->rowCount(), reading.rowCount());
+        for (int row = 0; row < proxy->rowCount(); ++row) {
+            QVERIFY2(proxy->mapToSource(proxy->index(row, 0)) == reading.mapToSource(reading.index(row, 0)), qPrintable(where));
+        }
+    };
+
+    for (const char *text : {"e", "ed", "edi", "t", "te", "ter"}) {
+        type(text);
+        compare(text);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    type("te");
+    if (change == QLatin1String("into a match")) {
+        // Rows 5, 7, 10 and 11 do not hold "te".
+        set(5, 0, QStringLiteral("Tea time"));
+    } else if (change == QLatin1String("out of a match")) {
+        set(2, 0, QStringLiteral("Notes"));
+        set(2, 1, QStringLiteral("Jot down"));
+    } else if (change == QLatin1String("a keyword")) {
+        set(7, 2, listModel ? QVariant(QStringLiteral("tennis;cards")) : QVariant(QStringList{QStringLiteral("tennis")}));
+    } else if (change == QLatin1String("every row")) {
+        if (listModel) {
+            QVERIFY(QMetaObject::invokeMethod(list, "everything", Q_ARG(QVariant, QStringLiteral("Tetris"))));
+        } else {
+            rows.changeRows(0, rows.rowCount() - 1, 1, QStringLiteral("Tetris"));
+        }
+    } else if (change == QLatin1String("insert")) {
+        if (listModel) {
+            QVERIFY(QMetaObject::invokeMethod(list, "add", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("Tea timer"))));
+        } else {
+            rows.insert(1, {QStringLiteral("Tea timer"), QString(), QStringList()});
+        }
+    } else if (change == QLatin1String("remove")) {
+        if (listModel) {
+            QVERIFY(QMetaObject::invokeMethod(list, "drop", Q_ARG(QVariant, 2)));
+        } else {
+            rows.remove(2);
+        }
+    } else if (change == QLatin1String("move")) {
+        if (listModel) {
+            QVERIFY(QMetaObject::invokeMethod(list, "move", Q_ARG(int, 2), Q_ARG(int, 9), Q_ARG(int, 1)));
+        } else {
+            rows.move(2, 9);
+        }
+    } else if (change == QLatin1String("layout")) {
+        rows.reverse();
+    } else if (change == QLatin1String("reset")) {
+        if (listModel) {
+            const QStringList names{QStringLiteral("Tea"), QStringLiteral("Coffee"), QStringLiteral("Text")};
+            QVERIFY(QMetaObject::invokeMethod(list, "refill", Q_ARG(QVariant, names)));
+        } else {
+            rows.reset(appRoles(), {app("Tea", "", {}), app("Coffee", "", {}), app("Text", "", {})});
+        }
+    }
+    compare(qPrintable(change));
+    for (const char *text : {"t", "tex", "te", "", "e"}) {
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        type(text);
+        compare(text);
+    }
+}
+
+void SmartFilterModelTest::typingBackAndForth_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("texts");
+
+    // "te" is found first before the "te" of "ter"; "tex" only there.
+    QTest::newRow("back from a later match") << QStringList{QStringLiteral("Texas Terminal")}
+                                             << QStringList{QStringLiteral("ter"),
+                                                            QStringLiteral("te"),
+                                                            QStringLiteral("tex"),
+                                                            QStringLiteral("t"),
+                                                            QStringLiteral("text"),
+                                                            QStringLiteral("te"),
+                                                            QStringLiteral("texas t"),
+                                                            QStringLiteral("texas te")};
+    QTest::newRow("words of several values") << QStringList{QStringLiteral("Pad"), QStringLiteral("Note pad"), QStringLiteral("padding")}
+                                             << QStringList{QStringLiteral("p"),
+                                                            QStringLiteral("pa"),
+                                                            QStringLiteral("pad"),
+                                                            QStringLiteral("padd"),
+                                                            QStringLiteral("pad"),
+                                                            QStringLiteral("ad"),
+                                                            QStringLiteral("add"),
+                                                            QStringLiteral("d"),
+                                                            QStringLiteral("di"),
+                                                            QStringLiteral("note p"),
+                                                            QStringLiteral("ote pad"),
+                                                            QStringLiteral("e p")};
+    QTest::newRow("a text that starts over") << QStringList{QStringLiteral("Calculator"), QStringLiteral("Calendar")}
+                                             << QStringList{QStringLiteral("cal"),
+                                                            QStringLiteral("calc"),
+                                                            QStringLiteral("alc"),
+                                                            QStringLiteral("alen"),
+                                                            QStringLiteral("lend"),
+                                                            QStringLiteral("calendar"),
+                                                            QStringLiteral("calendars")};
+}
+
+// Rows answered from their answer to the text before (a row that did not hold it cannot hold
+// a text that contains it; one more letter is looked for where the text was found first)
+// answer as a search of every value would.
+void SmartFilterModelTest::typingBackAndForth()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, texts);
+
+    // Each value alone as the name, as the description, as a keyword; and all of them as keywords.
+    QList<QVariantList> rows;
+    for (const QString &value : values) {
+        rows.append({value, QString(), QStringList()});
+        rows.append({QString(), value, QStringList()});
+        rows.append({QString(), QString(), QStringList{QStringLiteral("x"), value}});
+    }
+    rows.append({QString(), QString(), values});
+    RoleModel source(appRoles(), rows);
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    for (const QString &text : texts) {
+        setFilterText(proxy.get(), text);
+        QList<int> expected;
+        for (int row = 0; row < rows.size(); ++row) {
+            const QStringList keywords = rows.at(row).at(2).toStringList();
+            if (rows.at(row).at(0).toString().contains(text, Qt::CaseInsensitive) || rows.at(row).at(1).toString().contains(text, Qt::CaseInsensitive)
+                || std::any_of(keywords.cbegin(), keywords.cend(), [&text](const QString &keyword) {
+                       return keyword.contains(text, Qt::CaseInsensitive);
+                   })) {
+                expected.append(row);
+            }
+        }
+        QVERIFY2(shownRows(proxy.get()) == expected, qPrintable(text));
+    }
+}
+
+void SmartFilterModelTest::rankingTextSearchedAsItIs_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+
+    // QString finds a lone low surrogate in a Deseret capital, which folds to another one;
+    // a NUL character, with an option, matches nothing.
+    const char32_t capital = 0x10400;
+    QTest::newRow("lone surrogate") << QString::fromUcs4(&capital, 1) << QString(QChar(0xDC00));
+    QTest::newRow("NUL character") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << QString(QChar(0) + QStringLiteral("b"));
+}
+
+// Without an option such texts are searched in the values as they are, ranked in the folded
+// ones: turning ranking on or off filters again.
+void SmartFilterModelTest::rankingTextSearchedAsItIs()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+
+    RoleModel source(appRoles(), {{value, QString(), QStringList()}});
+    const auto proxy = createFilter();
+    QVERIFY(proxy);
+    QAbstractItemModelTester tester(proxy.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy->setSourceModel(&source);
+    setFilterText(proxy.get(), text);
+    QCOMPARE(shownRows(proxy.get()), QList<int>{0});
+    QVERIFY(proxy->setProperty("sortByRelevance", true));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{});
+    QVERIFY(proxy->setProperty("sortByRelevance", false));
+    QCOMPARE(shownRows(proxy.get()), QList<int>{0});
 }
 
 APP_SANDBOX_TEST_MAIN(SmartFilterModelTest)

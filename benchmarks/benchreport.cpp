@@ -72,6 +72,32 @@ QString BenchReport::format(double value, Unit unit)
     return QStringLiteral("%1 us").arg(value / 1e3, 0, 'f', value >= 1e5 ? 0 : (value >= 1e4 ? 1 : 2));
 }
 
+QString BenchReport::summary() const
+{
+    // Written from the rows, so that the text under the table says what the table says.
+    int targets = 0;
+    QStringList missed;
+    for (const Row &row : m_rows) {
+        if (!row.hasTarget()) {
+            continue;
+        }
+        ++targets;
+        if (!row.holds()) {
+            missed.append(QStringLiteral("%1 against %2 (%3, target <= %4)")
+                              .arg(row.workload, row.against, QString::number(row.ratio(), 'f', row.ratio() < 0.1 ? 3 : 2))
+                              .arg(row.target));
+        }
+    }
+    if (targets == 0) {
+        return QString();
+    }
+    QString text = QStringLiteral("- Targets met in this run: %1 of %2.\n").arg(targets - missed.size()).arg(targets);
+    for (const QString &miss : std::as_const(missed)) {
+        text += QStringLiteral("- Missed: %1.\n").arg(miss);
+    }
+    return text;
+}
+
 QString BenchReport::table() const
 {
     const QStringList header{QStringLiteral("workload"),
@@ -234,6 +260,7 @@ bool BenchReport::writeMarkdown(const QString &path,
     text += QStringLiteral("- Recorded: %1\n").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     text += QStringLiteral("- Command: `%1`\n\n").arg(command);
     text += QStringLiteral("```\n") + table() + QStringLiteral("```\n\n");
+    text += summary();
     for (const QString &note : m_notes) {
         text += QStringLiteral("- ") + note + QLatin1Char('\n');
     }

@@ -35,6 +35,8 @@ public:
     void addNote(const QString &note);
 
     QString table() const;
+    /** The targets met and missed, as lines of Markdown, from the rows. */
+    QString summary() const;
     QStringList notes() const;
     int misses() const;
 

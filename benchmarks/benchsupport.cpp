@@ -28,6 +28,9 @@
 #include <memory>
 #include <utility>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 namespace BenchSupport
 {
 qint64 median(QVector<qint64> values)
@@ -194,5 +197,50 @@ void printLine(const QString &line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+namespace
+{
+QString &folderRoot()
+{
+    static QString root;
+    return root;
+}
+}
+
+void setFolderRoot(const QString &folder)
+{
+    folderRoot() = folder;
+}
+
+QString folderTemplate(const QString &name)
+{
+    QString root = folderRoot();
+    if (root.isEmpty()) {
+        root = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-folders");
+    }
+    QDir().mkpath(root);
+    return QDir(root).absoluteFilePath(name + QStringLiteral("-XXXXXX"));
+}
+
+QString fileSystemName(const QString &path)
+{
+    struct statfs info;
+    if (::statfs(QFile::encodeName(path).constData(), &info) != 0) {
+        return QStringLiteral("unknown");
+    }
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:
+        return QStringLiteral("ext4");
+    case TMPFS_MAGIC:
+        return QStringLiteral("tmpfs");
+    case BTRFS_SUPER_MAGIC:
+        return QStringLiteral("btrfs");
+    case XFS_SUPER_MAGIC:
+        return QStringLiteral("xfs");
+    case OVERLAYFS_SUPER_MAGIC:
+        return QStringLiteral("overlayfs");
+    }
+    return QStringLiteral("file system 0x%1").arg(static_cast<unsigned long>(info.f_type), 0, 16);
 }
 }

@@ -74,4 +74,17 @@ qint64 runChild(const QStringList &arguments);
 
 /** Prints one line on standard output at once (children report through it). */
 void printLine(const QString &line);
+
+/**
+ * Where the listing benchmarks make their folders: @p folder, or by default the build tree
+ * (beside this program), which is on a disk. A tmpfs, like the Debian 13 root's /tmp, lists
+ * a folder newest first, which changes the sorted listings' figures by half.
+ */
+void setFolderRoot(const QString &folder);
+
+/** A QTemporaryDir template in the folder root. */
+QString folderTemplate(const QString &name);
+
+/** The file system that holds @p path ("ext4", "tmpfs", ...), for the record. */
+QString fileSystemName(const QString &path);
 }

@@ -7,12 +7,14 @@
 #include "benchsupport.h"
 #include "contest.h"
 #include "remapfloormodel.h"
+#include "servicelistmodel.h"
 
 #include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QSortFilterProxyModel>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -35,17 +37,33 @@ bool contains(const QVariant &value, const QString &text)
     return value.toString().contains(text, Qt::CaseInsensitive);
 }
 
+struct Roles {
+    int display = Qt::DisplayRole;
+    int description = ApplicationListModel::DescriptionRole;
+    int keywords = ApplicationListModel::KeywordsRole;
+};
+
+Roles rolesOf(const QAbstractItemModel &model)
+{
+    const QHash<int, QByteArray> names = model.roleNames();
+    return {names.key("display", -1), names.key("description", -1), names.key("keywords", -1)};
+}
+
 // The filter's decision without a proxy: the same reads and searches, first match wins.
-bool accepts(const QAbstractItemModel &model, int row, const QString &text)
+bool accepts(const QAbstractItemModel &model, int row, const QString &text, const Roles &roles = Roles())
 {
     if (text.isEmpty()) {
         return true;
     }
     const QModelIndex index = model.index(row, 0);
-    if (contains(model.data(index, Qt::DisplayRole), text) || contains(model.data(index, ApplicationListModel::DescriptionRole), text)) {
+    if (contains(model.data(index, roles.display), text) || contains(model.data(index, roles.description), text)) {
         return true;
     }
-    const QStringList keywords = model.data(index, ApplicationListModel::KeywordsRole).toStringList();
+    const QVariant value = model.data(index, roles.keywords);
+    const QStringList keywords = value.toStringList();
+    if (keywords.isEmpty()) {
+        return contains(value, text);
+    }
     for (const QString &keyword : keywords) {
         if (keyword.contains(text, Qt::CaseInsensitive)) {
             return true;
@@ -53,6 +71,46 @@ bool accepts(const QAbstractItemModel &model, int row, const QString &text)
     }
     return false;
 }
+
+// The filter with no option as it was: every value read and searched anew for each text.
+class ReadingFilter : public QSortFilterProxyModel
+{
+public:
+    explicit ReadingFilter(const Roles &roles)
+        : m_roles(roles)
+    {
+        setDynamicSortFilter(true);
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override
+    {
+        Q_UNUSED(sourceParent)
+        return accepts(*sourceModel(), sourceRow, m_text, m_roles);
+    }
+
+private:
+    Roles m_roles;
+    QString m_text;
+};
+
+// Fills itself with the rows given as three lists, "keywords" as one string (a ListModel turns
+// a list into a nested model).
+constexpr const char listModelQml[] = R"(
+import QtQuick 2.15
+ListModel {
+    function fill(names, descriptions, keywords) {
+        for (var i = 0; i < names.length; ++i)
+            append({display: names[i], description: descriptions[i], keywords: keywords[i]});
+    }
+}
+)";
 
 QString rowsLabel(int rows)
 {
@@ -106,6 +164,7 @@ void FilterBenchmark::run()
     constexpr double none = BenchReport::noTarget;
     runWorkload(QString(), ApplicationListModel::generate(1000), none, 0.1, none);
     runWorkload(QString(), ApplicationListModel::generate(20000), 1.1, 0.3, 1.2);
+    runDefaultWorkloads(ApplicationListModel::generate(20000));
     runWorkload(QString(), ApplicationListModel::generate(100000), none, none, none);
     const QVector<ApplicationListModel::Application> installed = ApplicationListModel::installed();
     if (installed.isEmpty()) {
@@ -276,5 +335,152 @@ void FilterBenchmark::runWorkload(const QString &label,
                              .arg(contest.median(remapIndex) / 1e6, 0, 'f', 1)
                              .arg(contest.median(displayRemapIndex) / 1e6, 0, 'f', 1)
                              .arg(share, 0, 'f', 2));
+    }
+}
+
+void FilterBenchmark::runDefaultWorkloads(const QVector<ApplicationListModel::Application> &applications)
+{
+    // A source as cheap to read as QML's ListModel, which is one, and one as costly as a
+    // model over KService.
+    QString error;
+    std::unique_ptr<QObject> list(BenchSupport::createQml(m_engine, listModelQml, nullptr, &error));
+    if (!list) {
+        m_report.addNote(QStringLiteral("default filter: the ListModel did not load: %1").arg(error.trimmed()));
+    } else {
+        QStringList names;
+        QStringList descriptions;
+        QStringList keywords;
+        for (const ApplicationListModel::Application &application : applications) {
+            names.append(application.name);
+            descriptions.append(application.comment);
+            keywords.append(application.keywords.join(QLatin1Char(';')));
+        }
+        QMetaObject::invokeMethod(list.get(), "fill", Q_ARG(QVariant, names), Q_ARG(QVariant, descriptions), Q_ARG(QVariant, keywords));
+        runDefaultWorkload(QStringLiteral("ListModel"), *qobject_cast<QAbstractItemModel *>(list.get()));
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        m_report.addNote(QStringLiteral("default filter: no folder for the .desktop files"));
+        return;
+    }
+    ServiceListModel services(applications, folder.path());
+    runDefaultWorkload(QStringLiteral("KService"), services);
+}
+
+void FilterBenchmark::runDefaultWorkload(const QString &source, QAbstractItemModel &model)
+{
+    const QString workload = QStringLiteral("default filter (no option), %1 rows, 7 keys, %2 source").arg(rowsLabel(model.rowCount()), source);
+    const QStringList texts = keystrokes();
+    std::fprintf(stderr, "corvanta-bench: %s\n", qPrintable(workload));
+
+    QQmlContext context(m_engine.rootContext());
+    context.setContextProperty(QStringLiteral("applications"), &model);
+    QString error;
+    std::unique_ptr<QObject> ours(
+        BenchSupport::createQml(m_engine, "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }", &context, &error));
+    if (!ours) {
+        m_report.addNote(QStringLiteral("%1: SmartFilterModel did not load: %2").arg(workload, error.trimmed()));
+        return;
+    }
+    std::unique_ptr<QObject> oneRole(BenchSupport::createQml(m_engine, oneRoleQml(), &context, &error));
+
+    const Roles roles = rolesOf(model);
+    ReadingFilter reading(roles);
+    reading.setSourceModel(&model);
+    QVector<QVector<bool>> answers;
+    QVector<int> expected;
+    for (const QString &text : texts) {
+        QVector<bool> step(model.rowCount());
+        int count = 0;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            step[row] = accepts(model, row, text, roles);
+            count += step[row] ? 1 : 0;
+        }
+        answers.append(step);
+        expected.append(count);
+    }
+    RemapFloorModel remap;
+    remap.setAnswers(answers);
+    remap.setSourceModel(&model);
+
+    QVector<int> oursCounts;
+    QVector<int> oneRoleCounts;
+    QVector<int> readingCounts;
+    Contest contest;
+    const int oursIndex = contest.add(QStringLiteral("SmartFilterModel"), [&] {
+        return BenchSupport::typeInto(ours.get(), "filterText", texts, oursCounts);
+    });
+    const int remapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int step = 0; step < texts.size(); ++step) {
+            remap.setStep(step);
+            remap.rowCount();
+        }
+        return timer.nsecsElapsed();
+    });
+    const int readingIndex = contest.add(QStringLiteral("the same filter reading every value anew"), [&] {
+        readingCounts.clear();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &text : texts) {
+            reading.setText(text);
+            readingCounts.append(reading.rowCount());
+        }
+        return timer.nsecsElapsed();
+    });
+    int oneRoleIndex = -1;
+    if (oneRole) {
+        oneRoleIndex = contest.add(QStringLiteral("KSortFilterProxyModel, display role"), [&] {
+            return BenchSupport::typeInto(oneRole.get(), "filterString", texts, oneRoleCounts);
+        });
+    }
+    contest.compare(oursIndex, remapIndex, 1.2);
+    if (!contest.run()) {
+        m_report.addNote(QStringLiteral("%1: a run failed").arg(workload));
+        return;
+    }
+    if (oursCounts != expected || readingCounts != expected) {
+        m_report.addNote(QStringLiteral("%1: row counts differ from the bare loop's").arg(workload));
+    }
+    const auto addRow = [&](int other, double target) {
+        m_report.add(workload, contest.median(oursIndex), contest.name(other), contest.median(other), BenchReport::Nanoseconds, target, contest.repetitions());
+    };
+    addRow(remapIndex, 1.2);
+    if (oneRoleIndex >= 0) {
+        // To keep as it is: an outside comparison found 0.96 (Qt 5) and 0.84 (Qt 6). The peer
+        // keeps other rows, which Qt's proxy remaps for less (see the 20k filter's note).
+        addRow(oneRoleIndex, BenchReport::noTarget);
+    }
+    addRow(readingIndex, BenchReport::noTarget);
+
+    // What keeping the rows folded costs once: the first keystroke of a new filter folds them all.
+    const QByteArray plainQml = "import QtQml 2.15\nimport org.fenndorival 1.0\nSmartFilterModel { sourceModel: applications }";
+    const auto firstKey = [&](QObject *filter) -> qint64 {
+        QQmlProperty text(filter, QStringLiteral("filterText"));
+        QElapsedTimer timer;
+        timer.start();
+        text.write(texts.first());
+        const int shown = qobject_cast<QAbstractItemModel *>(filter)->rowCount();
+        const qint64 elapsed = timer.nsecsElapsed();
+        text.write(QString());
+        return shown >= 0 ? elapsed : -1;
+    };
+    Contest folding;
+    const int freshIndex = folding.add(QStringLiteral("first keystroke of a new filter"), [&]() -> qint64 {
+        const std::unique_ptr<QObject> fresh(BenchSupport::createQml(m_engine, plainQml, &context));
+        return fresh ? firstKey(fresh.get()) : -1;
+    });
+    const int laterIndex = folding.add(QStringLiteral("the same keystroke, rows folded"), [&] {
+        return firstKey(ours.get());
+    });
+    if (folding.run()) {
+        m_report.add(workload + QStringLiteral(", first keystroke"),
+                     folding.median(freshIndex),
+                     folding.name(laterIndex),
+                     folding.median(laterIndex),
+                     BenchReport::Nanoseconds,
+                     BenchReport::noTarget,
+                     folding.repetitions());
     }
 }

@@ -23,6 +23,9 @@ public:
     static QStringList keystrokes();
 
 private:
+    /** The filter with no option over 20k rows from a ListModel and from KService objects. */
+    void runDefaultWorkloads(const QVector<ApplicationListModel::Application> &applications);
+    void runDefaultWorkload(const QString &source, QAbstractItemModel &model);
     void runWorkload(const QString &label,
                      const QVector<ApplicationListModel::Application> &applications,
                      double oneRoleTarget,

@@ -76,6 +76,7 @@ qint64 readItems(const KDirModel &model, qint64 *checksum)
 
 ListingBenchmark::ListingBenchmark(BenchReport &report)
     : m_report(report)
+    , m_root(BenchSupport::folderTemplate(QStringLiteral("corvanta-listing")))
 {
 }
 
@@ -97,9 +98,10 @@ QString ListingBenchmark::freshFolder()
 void ListingBenchmark::run()
 {
     if (!m_root.isValid()) {
-        m_report.addNote(QStringLiteral("listing: no temporary folder"));
+        m_report.addNote(QStringLiteral("listing: no folder for the fixtures"));
         return;
     }
+    m_report.addNote(QStringLiteral("listing: folders on %1 (%2)").arg(BenchSupport::fileSystemName(m_root.path()), m_root.path()));
     runTimes();
     runMemory();
 }

@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Corvanta developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "applicationsbenchmark.h"
 #include "benchreport.h"
 #include "benchsupport.h"
 #include "colorbenchmark.h"
 #include "contest.h"
 #include "filterbenchmark.h"
 #include "listingbenchmark.h"
+#include "namefilterbenchmark.h"
 #include "searchoptionsbenchmark.h"
 #include "sortbenchmark.h"
+#include "thumbnailbenchmark.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +47,13 @@ int runChild(const QStringList &arguments, const QString &themeName)
         figure = colors.runChild(arguments.value(1));
     } else if (kind == QLatin1String("listing-memory")) {
         figure = ListingBenchmark::runChild(arguments.value(1), arguments.value(2));
+    } else if (kind == QLatin1String("thumbnails")) {
+        figure = ThumbnailBenchmark::runChild(arguments.mid(1));
+    } else if (kind == QLatin1String("applications")) {
+        // Answers a line of its own: one figure, or two for an update.
+        const QString line = ApplicationsBenchmark::runChild(arguments.value(1), arguments.value(2));
+        BenchSupport::printLine(line);
+        return line.isEmpty() ? 1 : 0;
     }
     BenchSupport::printLine(QString::number(figure));
     return figure < 0 ? 1 : 0;
@@ -61,10 +71,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("corvanta-bench"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Benchmarks of the org.corvanta and org.fenndorival QML modules against their peers."));
+    parser.setApplicationDescription(
+        QStringLiteral("Benchmarks of the org.corvanta, org.fenndorival and org.fenndorival.applications QML modules against their peers."));
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting), comma separated."),
+                                  QStringLiteral("Run only these sections (filter, search, colour, listing, sorting, names, thumbnails, applications), comma separated."),
                                   QStringLiteral("sections"));
     const QCommandLineOption chart(QStringLiteral("chart"), QStringLiteral("Write the chart of the ratios to this PNG file."), QStringLiteral("file"));
     const QCommandLineOption markdown(QStringLiteral("markdown"), QStringLiteral("Write the record of the run to this Markdown file."), QStringLiteral("file"));
@@ -74,20 +85,30 @@ int main(int argc, char **argv)
                                      QStringLiteral("title"));
     const QCommandLineOption command(QStringLiteral("command"), QStringLiteral("The command to name in the record."), QStringLiteral("text"));
     const QCommandLineOption cores(QStringLiteral("cores"), QStringLiteral("The core count to name in the record (nproc)."), QStringLiteral("count"));
+    const QCommandLineOption folders(QStringLiteral("folders"),
+                                     QStringLiteral("Make the listed folders in this folder (default: the build tree; not a tmpfs)."),
+                                     QStringLiteral("folder"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print every measured figure on standard error."));
     const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("Internal: run one cold measurement and print it."));
-    parser.addOptions({only, chart, markdown, notes, section, command, cores, verbose, child});
+    parser.addOptions({only, chart, markdown, notes, section, command, cores, folders, verbose, child});
     parser.process(app);
 
     Contest::setVerbose(parser.isSet(verbose));
+    BenchSupport::setFolderRoot(parser.value(folders));
     const QString themeName = BenchSupport::setUpIconTheme();
     if (parser.isSet(child)) {
         return runChild(parser.positionalArguments(), themeName);
     }
 
-    const QStringList sections = parser.isSet(only)
-        ? parser.value(only).split(QLatin1Char(','))
-        : QStringList{QStringLiteral("filter"), QStringLiteral("search"), QStringLiteral("colour"), QStringLiteral("listing"), QStringLiteral("sorting")};
+    const QStringList sections = parser.isSet(only) ? parser.value(only).split(QLatin1Char(','))
+                                                    : QStringList{QStringLiteral("filter"),
+                                                                  QStringLiteral("search"),
+                                                                  QStringLiteral("colour"),
+                                                                  QStringLiteral("listing"),
+                                                                  QStringLiteral("sorting"),
+                                                                  QStringLiteral("names"),
+                                                                  QStringLiteral("thumbnails"),
+                                                                  QStringLiteral("applications")};
     BenchReport report;
     if (themeName.isEmpty()) {
         report.addNote(QStringLiteral("no icon theme is installed: the colour figures are missing"));
@@ -115,6 +136,18 @@ int main(int argc, char **argv)
     if (sections.contains(QLatin1String("sorting"))) {
         progress(QStringLiteral("sorting"));
         SortBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("names"))) {
+        progress(QStringLiteral("name filters"));
+        NameFilterBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("thumbnails"))) {
+        progress(QStringLiteral("thumbnails"));
+        ThumbnailBenchmark(report).run();
+    }
+    if (sections.contains(QLatin1String("applications"))) {
+        progress(QStringLiteral("applications"));
+        ApplicationsBenchmark(report).run();
     }
 
     BenchSupport::printLine(report.table());

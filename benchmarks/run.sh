@@ -4,7 +4,7 @@
 #
 # Installs the peer components, builds and runs the benchmarks: prints the table and records
 # the run with its chart.
-#   bash benchmarks/run.sh [--qt6] [--only filter,search,colour,listing,sorting] [--verbose]
+#   bash benchmarks/run.sh [--qt6] [--jobs N] [--only filter,search,colour,listing,sorting] [--verbose]
 # Qt 5 (Debian 12 or 13): builds into build/, writes BENCHMARKS.md and docs/benchmarks.png,
 # taking in the Qt 6 run's record when there is one.
 # --qt6 (Debian 13, e.g. `tools/matrix.sh debian13-qt6-bench`): builds into build-qt6/ and
@@ -17,6 +17,12 @@ qt=5
 if [ "${1:-}" = "--qt6" ]; then
     qt=6
     shift
+fi
+# Build jobs (default: every core); a shared machine names fewer.
+jobs=$(nproc)
+if [ "${1:-}" = "--jobs" ]; then
+    jobs=$2
+    shift 2
 fi
 
 source tools/packages.sh
@@ -51,6 +57,6 @@ else
     fi
     record+=(--notes benchmarks/findings.md)
 fi
-cmake --build "$build" --parallel "$(nproc)" --target corvanta-bench
+cmake --build "$build" --parallel "$jobs" --target corvanta-bench
 
 exec "$build/bin/corvanta-bench" "${record[@]}" --cores "$(nproc)" "$@"

@@ -7,11 +7,13 @@
 #include "benchsupport.h"
 #include "contest.h"
 #include "filterbenchmark.h"
+#include "remapfloormodel.h"
 
 #include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
+#include <QSortFilterProxyModel>
 
 #include <malloc.h>
 
@@ -82,13 +84,14 @@ SearchOptionsBenchmark::SearchOptionsBenchmark(QQmlEngine &engine, BenchReport &
 void SearchOptionsBenchmark::run()
 {
     constexpr double none = BenchReport::noTarget;
-    runWorkload(ApplicationListModel::generate(1000), none, none, 0.5);
-    runWorkload(ApplicationListModel::generate(20000), 1.2, 2.0, 0.5);
+    runWorkload(ApplicationListModel::generate(1000), none, none, none, 0.5);
+    runWorkload(ApplicationListModel::generate(20000), 1.2, 1.2, 2.0, 0.5);
     measureMemory(20000);
 }
 
 void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::Application> &applications,
                                          double wordsTarget,
+                                         double remapTarget,
                                          double rankedTarget,
                                          double callbackTarget)
 {
@@ -124,6 +127,22 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     QVector<int> rankedCounts;
     QVector<int> callbackCounts;
 
+    // What Qt's proxy spends on the rows that accents + words keep, which are not the rows that
+    // the filter without options keeps: its answers, taken from it beforehand.
+    QVector<QVector<bool>> wordsAnswers;
+    auto *wordsProxy = qobject_cast<QSortFilterProxyModel *>(words.get());
+    for (const QString &text : texts) {
+        QQmlProperty(words.get(), QStringLiteral("filterText")).write(text);
+        QVector<bool> step(model.rowCount(), false);
+        for (int row = 0; row < wordsProxy->rowCount(); ++row) {
+            step[wordsProxy->mapToSource(wordsProxy->index(row, 0)).row()] = true;
+        }
+        wordsAnswers.append(step);
+    }
+    RemapFloorModel wordsRemap;
+    wordsRemap.setAnswers(wordsAnswers);
+    wordsRemap.setSourceModel(&model);
+
     // The first keystroke of the warm-up round folds every row; the figures are of typing after that.
     Contest contest;
     const int plainIndex = contest.add(QStringLiteral("SmartFilterModel, no option"), [&] {
@@ -135,6 +154,15 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     const int rankedIndex = contest.add(QStringLiteral("accents + words + ranking"), [&] {
         return BenchSupport::typeInto(ranked.get(), "filterText", texts, rankedCounts);
     });
+    const int wordsRemapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int step = 0; step < texts.size(); ++step) {
+            wordsRemap.setStep(step);
+            wordsRemap.rowCount();
+        }
+        return timer.nsecsElapsed();
+    });
     int callbackIndex = -1;
     if (callback) {
         callbackIndex = contest.add(QStringLiteral("KSortFilterProxyModel, JS accents + words"), [&] {
@@ -142,6 +170,7 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
         });
     }
     contest.compare(wordsIndex, plainIndex, wordsTarget);
+    contest.compare(wordsIndex, wordsRemapIndex, remapTarget);
     contest.compare(rankedIndex, plainIndex, rankedTarget);
     if (callbackIndex >= 0) {
         contest.compare(rankedIndex, callbackIndex, callbackTarget);
@@ -190,6 +219,7 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
         m_report.add(workload, contest.median(ours), contest.name(other), contest.median(other), BenchReport::Nanoseconds, target, contest.repetitions());
     };
     add(QStringLiteral("filter %1, accents + words").arg(rows), wordsIndex, plainIndex, wordsTarget);
+    add(QStringLiteral("filter %1, accents + words").arg(rows), wordsIndex, wordsRemapIndex, remapTarget);
     add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, plainIndex, rankedTarget);
     if (callbackIndex >= 0) {
         add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, callbackIndex, callbackTarget);
@@ -229,4 +259,12 @@ void SearchOptionsBenchmark::measureMemory(int rows)
         .add(workload, foldedBytes / 1024.0, QStringLiteral("the source model's own heap"), sourceBytes / 1024.0, BenchReport::KiB, BenchReport::noTarget, 1);
     m_report
         .add(workload, foldedBytes / 1024.0, QStringLiteral("SmartFilterModel, no option"), plainBytes / 1024.0, BenchReport::KiB, BenchReport::noTarget, 1);
+    // Without options the rows are kept folded too, if within the source's own heap.
+    m_report.add(QStringLiteral("filter %1, no option, folded rows, heap").arg(rowsLabel(rows)),
+                 plainBytes / 1024.0,
+                 QStringLiteral("the source model's own heap"),
+                 sourceBytes / 1024.0,
+                 BenchReport::KiB,
+                 1.0,
+                 1);
 }

@@ -22,7 +22,11 @@ public:
     void run();
 
 private:
-    void runWorkload(const QVector<ApplicationListModel::Application> &applications, double wordsTarget, double rankedTarget, double callbackTarget);
+    void runWorkload(const QVector<ApplicationListModel::Application> &applications,
+                     double wordsTarget,
+                     double remapTarget,
+                     double rankedTarget,
+                     double callbackTarget);
     void measureMemory(int rows);
 
     QQmlEngine &m_engine;

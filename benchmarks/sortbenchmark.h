@@ -10,8 +10,9 @@ class BenchReport;
 
 /**
  * The directory model listing a fresh folder sorted by name with folders first, against
- * KDirSortFilterProxyModel over a bare KDirModel and Qt's FolderListModel, then reversing the
- * order of the listed folder.
+ * KDirSortFilterProxyModel over a bare KDirModel, Qt's FolderListModel and its own unsorted
+ * listing of such a folder, then reversing the order of the listed folder; at 10,000 and at
+ * 100,000 entries.
  */
 class SortBenchmark
 {
@@ -21,8 +22,10 @@ public:
     void run();
 
 private:
-    /** A new folder of the fixture's entries, never listed before. */
-    QString freshFolder();
+    void runSize(int entryCount, int repetitions, bool withTargets);
+
+    /** A new folder of @p entryCount entries (one in twenty a folder), never listed before. */
+    QString freshFolder(int entryCount);
 
     BenchReport &m_report;
     QTemporaryDir m_root;

@@ -62,8 +62,15 @@ bool ApplicationsModel::launch(int row)
     if (row < 0 || row >= m_services.size()) {
         return false;
     }
-    auto *job = new KIO::ApplicationLauncherJob(m_services.at(row));
-    job->setUiDelegate(KIO::createDefaultJobUiDelegate(KJobUiDelegate::AutoHandlingEnabled, nullptr));
+    const KService::Ptr service = m_services.at(row);
+    auto *job = new KIO::ApplicationLauncherJob(service);
+    // Errors are told through launchFailed() for the window to show, not in a box of KIO's.
+    job->setUiDelegate(KIO::createDefaultJobUiDelegate(KJobUiDelegate::AutoWarningHandlingEnabled, nullptr));
+    connect(job, &KJob::result, this, [this, name = service->name()](KJob *finished) {
+        if (finished->error() != 0) {
+            Q_EMIT launchFailed(name, finished->errorString());
+        }
+    });
     job->start();
     return true;
 }

@@ -31,9 +31,14 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     /**
-     * Starts the application in @p row of this model. Returns false when there is no such row.
+     * Starts the application in @p row of this model. Returns false when there is no such row;
+     * a start that fails later is told by launchFailed().
      */
     Q_INVOKABLE bool launch(int row);
+
+Q_SIGNALS:
+    /// The application @p name could not be started; @p errorString says why, as KIO tells it.
+    void launchFailed(const QString &name, const QString &errorString);
 
 private:
     KService::List m_services;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 #include "demowindow.h"
+#include "icontone.h"
+#include "linktarget.h"
 #include "tiletint.h"
 
 #include <QDir>
@@ -52,6 +54,22 @@ void ensureIconTheme()
     }
 }
 
+// Icons that are in no theme, only among the unthemed pixmaps of the data folders (where
+// /usr/share/pixmaps is one). Qt's own platform integration searches /usr/share/pixmaps;
+// others, KDE's among them, search none, which leaves such an application's tile blank.
+void ensurePixmapsFallback()
+{
+    QStringList paths = QIcon::fallbackSearchPaths();
+    const QStringList dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &dataDir : dataDirs) {
+        const QString pixmaps = QDir::cleanPath(dataDir + QLatin1String("/pixmaps"));
+        if (QFileInfo(pixmaps).isDir() && !paths.contains(pixmaps)) {
+            paths.append(pixmaps);
+        }
+    }
+    QIcon::setFallbackSearchPaths(paths);
+}
+
 // Run from the build tree, the demo uses the modules built next to it rather than installed ones.
 void addBuildTreeImportPath(QQmlEngine &engine)
 {
@@ -73,12 +91,19 @@ void DemoWindow::prepareApplication()
         QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     }
     ensureIconTheme();
+    ensurePixmapsFallback();
     if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
     initDemoResources();
     qmlRegisterSingletonType<TileTint>("CorvantaDemo", 1, 0, "TileTint", [](QQmlEngine *, QJSEngine *) -> QObject * {
         return new TileTint;
+    });
+    qmlRegisterSingletonType<IconTone>("CorvantaDemo", 1, 0, "IconTone", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new IconTone;
+    });
+    qmlRegisterSingletonType<LinkTarget>("CorvantaDemo", 1, 0, "LinkTarget", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        return new LinkTarget;
     });
 }
 

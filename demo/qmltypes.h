@@ -9,11 +9,27 @@
 
 #include <QtQml/qqml.h>
 
+class IconTone;
+class LinkTarget;
 class TileTint;
 
 struct TileTintDeclaration {
     Q_GADGET
     QML_FOREIGN(TileTint)
     QML_NAMED_ELEMENT(TileTint)
+    QML_SINGLETON
+};
+
+struct IconToneDeclaration {
+    Q_GADGET
+    QML_FOREIGN(IconTone)
+    QML_NAMED_ELEMENT(IconTone)
+    QML_SINGLETON
+};
+
+struct LinkTargetDeclaration {
+    Q_GADGET
+    QML_FOREIGN(LinkTarget)
+    QML_NAMED_ELEMENT(LinkTarget)
     QML_SINGLETON
 };

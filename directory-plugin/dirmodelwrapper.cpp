@@ -5,6 +5,7 @@
 
 #include "fileactions.h"
 #include "sourcechain.h"
+#include "thumbnailsource.h"
 
 #include <KDirLister>
 #include <KDirModel>
@@ -49,6 +50,7 @@ EntryComparator::Key comparatorKey(DirModelWrapper::SortField field)
 DirModelWrapper::DirModelWrapper(QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_dirModel(new KDirModel(this))
+    , m_thumbnails(new ThumbnailSource(this))
 {
     KDirLister *lister = m_dirModel->dirLister();
     lister->setDirOnlyMode(false);
@@ -61,10 +63,24 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     connect(this, &QAbstractItemModel::rowsRemoved, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::modelReset, this, &DirModelWrapper::updateCount);
     connect(this, &QAbstractItemModel::layoutChanged, this, &DirModelWrapper::updateCount);
+    // Before the proxy connects: a new or changed row's keys are read when the proxy sorts it in.
+    m_comparator.follow(m_dirModel, this);
+    // A failed preview empties the row's thumbnail, so that QML shows the icon.
+    connect(m_thumbnails, &ThumbnailSource::thumbnailChanged, this, [this](const QUrl &url) {
+        const int row = indexOf(url);
+        if (row >= 0) {
+            const QModelIndex changed = index(row, 0);
+            Q_EMIT dataChanged(changed, changed, {ThumbnailRole});
+        }
+    });
     setSourceModel(m_dirModel);
 }
 
-DirModelWrapper::~DirModelWrapper() = default;
+DirModelWrapper::~DirModelWrapper()
+{
+    // The comparator, a member, is gone before the directory model, a child.
+    disconnect(m_dirModel, nullptr, this, nullptr);
+}
 
 QUrl DirModelWrapper::url() const
 {
@@ -78,6 +94,7 @@ void DirModelWrapper::setUrl(const QUrl &url)
     }
     m_url = url;
     m_comparator.clearSortKeys();
+    m_thumbnails->reloadSettings();
     // The lister drops the previous listing silently; what it reports from here on is about this URL.
     m_dirModel->dirLister()->openUrl(url, KDirLister::NoFlags);
     setStatus(url.isEmpty() ? Null : Loading, QString());
@@ -121,7 +138,8 @@ DirModelWrapper::SortField DirModelWrapper::sortField() const
 
 void DirModelWrapper::setSortField(SortField field)
 {
-    if (field == m_sortField) {
+    // QML hands any number to an enum property: one that names no field keeps the field.
+    if (field == m_sortField || field < Unsorted || field > Type) {
         return;
     }
     m_sortField = field;
@@ -188,14 +206,8 @@ void DirModelWrapper::setNameFilters(const QStringList &filters)
         return;
     }
     m_nameFilters = filters;
-    m_nameExpressions.clear();
-    for (const QString &filter : filters) {
-        if (filter.isEmpty()) {
-            continue;
-        }
-        // An invalid pattern stays in the list and matches nothing.
-        m_nameExpressions.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(filter), QRegularExpression::CaseInsensitiveOption));
-    }
+    // Read once here; a pattern that cannot be read stays in the list and matches nothing.
+    m_nameFilter.setPatterns(filters);
     invalidateFilter();
     Q_EMIT nameFiltersChanged();
 }
@@ -246,6 +258,7 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
     case ModifiedRole:
     case IsHiddenRole:
     case IsLinkRole:
+    case ThumbnailRole:
         break;
     default:
         return QSortFilterProxyModel::data(index, role);
@@ -268,6 +281,8 @@ QVariant DirModelWrapper::data(const QModelIndex &index, int role) const
         return item.isDir();
     case ActionListRole:
         return FileActions::actionList(item);
+    case ThumbnailRole:
+        return m_thumbnails->thumbnail(item);
     default:
         return entryDetail(item, role);
     }
@@ -299,6 +314,7 @@ QHash<int, QByteArray> DirModelWrapper::roleNames() const
     names.insert(ModifiedRole, QByteArrayLiteral("modified"));
     names.insert(IsHiddenRole, QByteArrayLiteral("isHidden"));
     names.insert(IsLinkRole, QByteArrayLiteral("isLink"));
+    names.insert(ThumbnailRole, QByteArrayLiteral("thumbnail"));
     return names;
 }
 
@@ -351,7 +367,7 @@ bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return false;
     }
-    if (m_showDirs && m_showFiles && m_nameExpressions.isEmpty()) {
+    if (m_showDirs && m_showFiles && m_nameFilter.isEmpty()) {
         return true;
     }
     const KFileItem item = itemForSourceIndex(sourceModel()->index(sourceRow, 0, sourceParent));
@@ -362,7 +378,7 @@ bool DirModelWrapper::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (item.isDir()) {
         return m_showDirs;
     }
-    return m_showFiles && matchesNameFilters(item.name());
+    return m_showFiles && m_nameFilter.matches(item.name());
 }
 
 bool DirModelWrapper::lessThan(const QModelIndex &sourceLeft, const QModelIndex &sourceRight) const
@@ -370,31 +386,17 @@ bool DirModelWrapper::lessThan(const QModelIndex &sourceLeft, const QModelIndex 
     if (m_sortField == Unsorted) {
         return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
     }
-    const KFileItem left = itemForSourceIndex(sourceLeft);
-    const KFileItem right = itemForSourceIndex(sourceRight);
-    if (left.isNull() || right.isNull()) {
+    // QML can replace the inherited sourceModel; only the directory model's own rows have keys.
+    if (sourceLeft.model() != m_dirModel || sourceRight.model() != m_dirModel) {
         return QSortFilterProxyModel::lessThan(sourceLeft, sourceRight);
     }
-    return m_comparator.lessThan(left, right, sortOrder() == Qt::DescendingOrder);
+    return m_comparator.lessThan(sourceLeft, sourceRight, sortOrder() == Qt::DescendingOrder);
 }
 
 KFileItem DirModelWrapper::itemForSourceIndex(const QModelIndex &sourceIndex) const
 {
     // QML can replace the inherited sourceModel; only the directory model's own indexes name an entry.
     return sourceIndex.model() == m_dirModel ? m_dirModel->itemForIndex(sourceIndex) : KFileItem();
-}
-
-bool DirModelWrapper::matchesNameFilters(const QString &name) const
-{
-    if (m_nameExpressions.isEmpty()) {
-        return true;
-    }
-    for (const QRegularExpression &expression : m_nameExpressions) {
-        if (expression.match(name).hasMatch()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void DirModelWrapper::updateCount()

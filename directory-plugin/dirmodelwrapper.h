@@ -4,8 +4,8 @@
 #pragma once
 
 #include "entrycomparator.h"
+#include "namefilter.h"
 
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QUrl>
 #include <QVector>
@@ -13,6 +13,7 @@
 class KDirModel;
 class KFileItem;
 class KFileItemList;
+class ThumbnailSource;
 
 namespace KIO
 {
@@ -54,6 +55,8 @@ public:
         ModifiedRole,
         IsHiddenRole,
         IsLinkRole,
+        // Numbered explicitly: "path" takes Qt::UserRole + 9.
+        ThumbnailRole = Qt::UserRole + 10,
     };
 
     enum Status {
@@ -64,7 +67,8 @@ public:
     };
     Q_ENUM(Status)
 
-    enum SortField {
+    // Of a fixed type: QML can write any number into the property, which setSortField refuses.
+    enum SortField : int {
         Unsorted,
         Name,
         Time,
@@ -140,7 +144,6 @@ protected:
 
 private:
     KFileItem itemForSourceIndex(const QModelIndex &sourceIndex) const;
-    bool matchesNameFilters(const QString &name) const;
     void updateCount();
     void updateErrorHandling();
     void applySorting();
@@ -161,8 +164,9 @@ private:
     bool m_showDirsFirst = true;
     bool m_showHidden = false;
     QStringList m_nameFilters;
-    QVector<QRegularExpression> m_nameExpressions;
+    NameFilter m_nameFilter;
     bool m_showDirs = true;
     bool m_showFiles = true;
     EntryComparator m_comparator;
+    ThumbnailSource *m_thumbnails;
 };

@@ -3,11 +3,19 @@
 
 #pragma once
 
+#include <KIO/Global>
+
 #include <QCollator>
 #include <QHash>
+#include <QModelIndex>
 #include <QString>
+#include <QVector>
 
+#include <optional>
+
+class KDirModel;
 class KFileItem;
+class QObject;
 
 /**
  * The order of a file view, following KDirSortFilterProxyModel's rules: folders first when
@@ -16,6 +24,9 @@ class KFileItem;
  *
  * Two different entries never compare equal, so the order is total: rows stay in place while
  * a listing arrives in batches and while entries are added, renamed or removed.
+ *
+ * What a comparison needs of an entry (its name's collation key, its time, size or type) is
+ * read once per row of the followed model and kept until that row changes.
  */
 class EntryComparator
 {
@@ -33,23 +44,49 @@ public:
     void setDirsFirst(bool dirsFirst);
 
     /**
-     * Whether @p left sorts before @p right. The proxy reverses a descending order itself;
-     * @p descending keeps folders first all the same.
+     * Keeps the keys of @p model's top-level rows in step with its rows, through connections
+     * that @p context owns. Must come before any other connection to @p model that sorts, so
+     * that a new or changed row is known when it is compared.
      */
-    bool lessThan(const KFileItem &left, const KFileItem &right, bool descending) const;
+    void follow(const KDirModel *model, QObject *context);
 
-    /// Forgets the names compared so far, for a new folder.
+    /**
+     * Whether the entry at @p left (an index of the followed model) sorts before the one at
+     * @p right. The proxy reverses a descending order itself; @p descending keeps folders
+     * first all the same.
+     */
+    bool lessThan(const QModelIndex &left, const QModelIndex &right, bool descending) const;
+
+    /// Forgets the keys read so far, for a new folder.
     void clearSortKeys();
 
 private:
-    // A copy (shared, so cheap): a later insert may move or clear the cached one.
+    struct Entry {
+        bool hasName = false;
+        bool hasTime = false;
+        bool hasSize = false;
+        bool hasType = false;
+        bool isDir = false;
+        qint64 time = 0;
+        KIO::filesize_t size = 0;
+        QString text;
+        QString mimeType;
+        std::optional<QCollatorSortKey> nameKey;
+        std::optional<QCollatorSortKey> typeKey;
+    };
+
+    // The entry of a top-level row, its keys read as far as the current key needs.
+    const Entry &entry(const QModelIndex &index, Entry &scratch) const;
     QCollatorSortKey sortKey(const QString &text) const;
-    int compareKeys(const KFileItem &left, const KFileItem &right) const;
-    int compareNames(const KFileItem &left, const KFileItem &right) const;
+    int compareKeys(const Entry &left, const Entry &right) const;
+    void resetRows(int count);
 
     QCollator m_collator;
-    // A sort is some 14 comparisons per entry; each name goes through the collator once.
-    mutable QHash<QString, QCollatorSortKey> m_sortKeys;
+    const KDirModel *m_model = nullptr;
+    // One per top-level row of the followed model.
+    mutable QVector<Entry> m_entries;
+    // Types are few: each description goes through the collator once.
+    mutable QHash<QString, QCollatorSortKey> m_typeKeys;
     Key m_key = Key::Name;
     bool m_dirsFirst = true;
 };

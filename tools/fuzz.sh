@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 #
 # Builds the libFuzzer targets of autotests/fuzz with clang and runs each for a bounded time,
-# both at once. A crash, a sanitizer finding or a difference from the rule fails the run; the
+# all at once. A crash, a sanitizer finding or a difference from the rule fails the run; the
 # input that caused it is kept in <build folder>/crashes/.
 #   bash tools/fuzz.sh [seconds per target, default 60] [build folder, default build-fuzz]
 # The corpus stays in <build folder>/corpus/, so later runs go on from where earlier ones ended.
@@ -14,9 +14,10 @@ source_dir=$PWD
 seconds=${1:-60}
 build_dir=${2:-build-fuzz}
 
-# clang-14 with its sanitizer runtimes and libFuzzer (libclang-rt-14-dev), and Qt to build against.
+# clang-14 with its sanitizer runtimes and libFuzzer (libclang-rt-14-dev), Qt to build against,
+# and zlib, which the inflate fuzzer compares with.
 source tools/packages.sh
-install_packages clang-14 libclang-rt-14-dev cmake qtbase5-dev
+install_packages clang-14 libclang-rt-14-dev cmake qtbase5-dev zlib1g-dev
 
 cmake -S "$source_dir/autotests/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build "$build_dir" --parallel "$(nproc)"
@@ -33,14 +34,17 @@ fuzz() {
         -artifact_prefix="$build_dir/crashes/$target-" "$corpus" > "$build_dir/$target.log" 2>&1
 }
 
-targets=(colorizerfuzzer filterfuzzer)
+targets=(colorizerfuzzer filterfuzzer inflatefuzzer)
 fuzz colorizerfuzzer 16384 &
 colorizer=$!
 fuzz filterfuzzer 1024 &
 filter=$!
+fuzz inflatefuzzer 65536 &
+inflate=$!
 status=0
 wait "$colorizer" || status=1
 wait "$filter" || status=1
+wait "$inflate" || status=1
 
 passed=0
 failed=0

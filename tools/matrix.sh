@@ -184,7 +184,7 @@ run_platform() {
     debian12) bash tools/quickstart.sh test ;;
     debian13-qt5) run_flavour debian13-qt5 5 ;;
     debian13-qt6) run_flavour debian13-qt6 6 -DBUILD_WITH_QT6=ON ;;
-    debian13-qt6-bench) run_in_root "$root_dir" rw bash /src/benchmarks/run.sh --qt6 ;;
+    debian13-qt6-bench) run_in_root "$root_dir" rw bash /src/benchmarks/run.sh --qt6 --jobs "$jobs" ;;
     esac
 }
 

@@ -9,15 +9,20 @@ build_packages=(
     qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qtdeclarative5-dev-tools
     libkf5kio-dev libkf5service-dev
 )
-# KIO's file and trash workers, SVG icons, real icon themes and the QML modules the demo uses.
+# KIO's file and trash workers, KService's database builder, SVG icons, real icon themes and
+# the QML modules the demo uses.
+# Previews: KIO's thumbnail worker with its image, JPEG, text and folder plugins (kio-extras),
+# the PDF and PostScript plugin (kdegraphics-thumbnailers), and Ghostscript, which that plugin runs.
 run_packages=(
-    kio libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
+    kio libkf5service-bin libqt5svg5 hicolor-icon-theme breeze-icon-theme adwaita-icon-theme
+    kio-extras kdegraphics-thumbnailers ghostscript
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qttest
 )
 # A private session bus for every test run; for the demo's X test an X server, a small window
-# manager, xdotool for key events and xprop (x11-utils) to see the window manager start.
-test_packages=(dbus-daemon xvfb openbox xdotool x11-utils)
+# manager, xdotool for key events and xprop (x11-utils) to see the window manager start, and
+# KDE's platform theme (with the Breeze colour schemes) for its dark Plasma session.
+test_packages=(dbus-daemon xvfb openbox xdotool x11-utils plasma-integration)
 # The Plasma 5 widget example's test: plasmoidviewer (plasma-sdk), which shows nothing without
 # the shell package structure that plasma-workspace ships, kpackagetool5 to install the widget,
 # and the Qt module the widget takes the home folder from.

@@ -49,6 +49,6 @@ cd "$build_dir"
 # The demo's Qt Quick window leaves cycles of Qt Quick's own objects behind at exit (its split
 # view's handles among them), which no entry could tell from ours: the tests that run the demo
 # window (the program, or its window in the X test) check everything but leaks.
-demo_tests='^(demotest|demoxtest)$'
+demo_tests='^(demotest|demoxtest|demoxtest-kde-dark)$'
 ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --exclude-regex "$demo_tests"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --no-tests=ignore --tests-regex "$demo_tests"

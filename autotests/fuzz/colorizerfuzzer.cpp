@@ -3,14 +3,18 @@
 
 // IconColorizer::dominantColor on icons made from images that the input shapes (any size up to
 // 128 x 128, any pixel values and alpha, several pixel formats), against the rule written out
-// plainly below. A difference or a crash ends the run.
+// plainly below; and on files whose bytes the input is, under several names, which must give
+// an opaque colour or transparent, the same again from the cache. A difference or a crash
+// ends the run.
 
 #include "iconcolorizer.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -164,9 +168,40 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace
+{
+// The input's bytes as an icon file: answered with an opaque colour or transparent.
+void checkFile(FuzzedDataProvider &input)
+{
+    static const char *const names[] = {"icon.png", "icon.svg", "icon.svgz", "icon.ico", "icon.xpm", "icon"};
+    static QTemporaryDir *dir = new QTemporaryDir;
+    const QString path = dir->filePath(QString::fromLatin1(names[input.ConsumeIntegralInRange<size_t>(0, std::size(names) - 1)]));
+    const std::vector<uint8_t> bytes = input.ConsumeRemainingBytes<uint8_t>();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::abort();
+    }
+    file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    file.close();
+
+    IconColorizer colorizer;
+    const QColor color = colorizer.dominantColor(path);
+    if (!color.isValid() || (color.alpha() != 255 && color != QColor(Qt::transparent))) {
+        fail("not a colour", QImage(), color, QColor(Qt::transparent));
+    }
+    if (colorizer.dominantColor(path).rgba() != color.rgba()) {
+        fail("cached colour differs", QImage(), colorizer.dominantColor(path), color);
+    }
+}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
+    if (input.ConsumeIntegralInRange(0, 3) == 0) {
+        checkFile(input);
+        return 0;
+    }
     const bool twoSizes = input.ConsumeBool();
     const QImage image = imageFromInput(input);
 

@@ -4,7 +4,7 @@
 // SmartFilterModel over a small source model that the input shapes: its role-name table
 // (duplicate names and near misses of "display", "description" and "keywords" included), values
 // of every kind, a filter text, and a sequence of edits (insert, remove, move, change, reset,
-// replace or delete the model, new filter text, an option switched). After every step the proxy's rows must be
+// replace or delete the model, new filter text, an option switched, a change of no range). After every step the proxy's rows must be
 // exactly those that the rule, written out plainly below, accepts; QAbstractItemModelTester
 // watches both models. A difference, a tester complaint or a crash ends the run.
 
@@ -50,12 +50,24 @@ QByteArray roleName(FuzzedDataProvider &input)
 
 QString text(FuzzedDataProvider &input, int maxLength)
 {
-    // Few letters, so that texts often contain each other; case pairs and non-ASCII ones.
-    static const QChar letters[] = {u'a', u'b', u'A', u'B', u' ', u'-', u'\u00e9', u'\u00c9', u'\u00df', u'\u0130', u'i', u'e', u'\u0301', u'\u0930'};
+    // Few letters, so that texts often contain each other; case pairs and non-ASCII ones, marks
+    // that are accents and marks that are not (of classes that NFD reorders), a Deseret case
+    // pair beyond the Basic Multilingual Plane, lone surrogates, letters that decompose in
+    // steps, compatibility characters.
+    static const char16_t *const letters[] = {
+        u"a",          u"b",      u"A",      u"B",      u" ",      u"-",      u"\u00e9", u"\u00c9", u"\u00df", u"\u0130",
+        u"i",          u"e",      u"\u0301", u"\u0316", u"\u0930", u"\u05b4", u"\u093c", u"\u034f", u"\u1e09", u"\U00010400",
+        u"\U00010428", u"\xdc00", u"\xd801", u"\uff21", u"\uff41", u"\ufb01", u"\u212a", u"\uac01", u"\u0345", u"\u1fbc",
+    };
     QString result;
+    // Sometimes a NUL character first, which QString(const QChar *) would end a text at.
+    if (input.ConsumeIntegralInRange(0, 15) == 15) {
+        result.append(QChar(0));
+    }
     const int length = input.ConsumeIntegralInRange(0, maxLength);
     for (int i = 0; i < length; ++i) {
-        result.append(letters[input.ConsumeIntegralInRange<size_t>(0, std::size(letters) - 1)]);
+        // As the units are: fromUtf16() would replace a lone surrogate.
+        result.append(QString(reinterpret_cast<const QChar *>(letters[input.ConsumeIntegralInRange<size_t>(0, std::size(letters) - 1)])));
     }
     return result;
 }
@@ -118,6 +130,11 @@ public:
         return names;
     }
 
+    QModelIndex rawIndex(int row, int column) const
+    {
+        return createIndex(row, column);
+    }
+
     using QAbstractListModel::beginInsertRows;
     using QAbstractListModel::beginMoveRows;
     using QAbstractListModel::beginRemoveRows;
@@ -161,8 +178,10 @@ void fill(SourceModel &model, FuzzedDataProvider &input)
 // missing, and forgotten when the source model is replaced.
 // With every option off a row passes when the display or the description text, or one
 // keywords entry (or, for a value that is no list, its text), contains the filter text,
-// ignoring case. With accents ignored, texts are compared after canonical decomposition
-// without the nonspacing and enclosing marks of script Inherited; with every word, the text
+// ignoring case as QString's case-insensitive search does. With an option texts are compared
+// case-folded (QString::toCaseFolded), with accents ignored after canonical decomposition
+// without the nonspacing and enclosing marks of script Inherited, a NUL character matching
+// nothing; with every word, the text
 // is split on white space and each word must occur in one of those values (no word: every
 // row passes). Ranked, the rows come by where the text matched (name equal, name start,
 // start of a later word of the name, name, description, keyword; for a text of several
@@ -193,6 +212,29 @@ QString withoutAccents(const QString &text)
     return result;
 }
 
+// With an option, texts are compared case-folded, code point by code point; a lone surrogate
+// stays itself (QString::toCaseFolded() takes one for half of a pair with what follows).
+QString folded(const QString &text, bool accents)
+{
+    const QString source = accents ? withoutAccents(text) : text;
+    QString result;
+    for (int i = 0; i < source.size(); ++i) {
+        char32_t point = source.at(i).unicode();
+        if (source.at(i).isHighSurrogate() && i + 1 < source.size() && source.at(i + 1).isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(source.at(i), source.at(i + 1));
+            ++i;
+        }
+        const char32_t folded = QChar::toCaseFolded(point);
+        if (QChar::requiresSurrogates(folded)) {
+            result.append(QChar(QChar::highSurrogate(folded)));
+            result.append(QChar(QChar::lowSurrogate(folded)));
+        } else {
+            result.append(QChar(char16_t(folded)));
+        }
+    }
+    return result;
+}
+
 struct Values {
     QString display;
     QString description;
@@ -204,28 +246,28 @@ bool contains(const QString &value, const QString &filter)
     return value.indexOf(filter, 0, Qt::CaseInsensitive) != -1;
 }
 
-// 0 to 5 as listed above; -1: no match.
+// 0 to 5 as listed above; -1: no match. Values and needle are folded.
 int place(const Values &values, const QString &needle)
 {
-    if (values.display.compare(needle, Qt::CaseInsensitive) == 0) {
+    if (values.display == needle) {
         return 0;
     }
-    if (values.display.startsWith(needle, Qt::CaseInsensitive)) {
+    if (values.display.startsWith(needle)) {
         return 1;
     }
     for (int at = 1; at < values.display.size(); ++at) {
-        if (!values.display.at(at - 1).isLetterOrNumber() && values.display.mid(at).startsWith(needle, Qt::CaseInsensitive)) {
+        if (!values.display.at(at - 1).isLetterOrNumber() && values.display.mid(at).startsWith(needle)) {
             return 2;
         }
     }
-    if (contains(values.display, needle)) {
+    if (values.display.contains(needle)) {
         return 3;
     }
-    if (contains(values.description, needle)) {
+    if (values.description.contains(needle)) {
         return 4;
     }
     for (const QString &keyword : values.keywords) {
-        if (contains(keyword, needle)) {
+        if (keyword.contains(needle)) {
             return 5;
         }
     }
@@ -290,7 +332,7 @@ struct Rule {
     Values values(const QAbstractItemModel &model, int row, bool accents) const
     {
         const auto fold = [accents](const QString &text) {
-            return accents ? withoutAccents(text) : text;
+            return folded(text, accents);
         };
         const QModelIndex index = model.index(row, 0);
         Values result;
@@ -316,7 +358,7 @@ struct Rule {
     // The rank of a row, or -1 when it does not pass.
     int rank(const QAbstractItemModel &model, int row, const QString &filter, const Options &options) const
     {
-        const QString text = options.accents ? withoutAccents(filter) : filter;
+        const QString text = folded(filter, options.accents);
         const QStringList words = options.words ? text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts) : QStringList{text};
         const Values values = this->values(model, row, options.accents);
         const int whole = place(values, words.join(QLatin1Char(' ')));
@@ -343,9 +385,13 @@ struct Rule {
         if (!filter.isEmpty() && model->rowCount() > 0 && (display == -1 || stale)) {
             lookUp(model->roleNames());
         }
-        const QString folded = options.accents ? withoutAccents(filter) : filter;
+        const QString text = folded(filter, options.accents);
         const bool noWords =
-            options.any() && (options.words ? folded.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).isEmpty() : folded.isEmpty());
+            options.any() && (options.words ? text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).isEmpty() : text.isEmpty());
+        // With an option, a NUL character, which keeps a row's values apart, matches nothing.
+        if (options.any() && !noWords && text.contains(QChar(0))) {
+            return accepted;
+        }
         std::vector<std::pair<int, int>> ranked;
         for (int row = 0; row < model->rowCount(); ++row) {
             if (filter.isEmpty() || noWords) {
@@ -392,7 +438,7 @@ public:
 
     void step()
     {
-        switch (m_input.ConsumeIntegralInRange(0, 9)) {
+        switch (m_input.ConsumeIntegralInRange(0, 10)) {
         case 0:
             m_proxy.setFilterText(text(m_input, 3));
             break;
@@ -467,6 +513,17 @@ public:
         case 6:
             replaceSource();
             break;
+        case 10:
+            // "Everything changed" as QML writes it, which on an empty model is no range, and
+            // a range from a row before the first; the tester of the source would object.
+            if (m_source) {
+                m_sourceTester.reset();
+                const int last = int(m_source->rows.size()) - 1;
+                const QModelIndex top = m_input.ConsumeBool() ? m_source->index(0, 0) : m_source->rawIndex(-m_input.ConsumeIntegralInRange(1, 5), 0);
+                Q_EMIT m_source->dataChanged(top, m_source->index(last, 0));
+                m_sourceTester = std::make_unique<QAbstractItemModelTester>(m_source.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            }
+            break;
         case 7:
             // Deleted under the proxy, without setSourceModel.
             m_sourceTester.reset();
@@ -503,6 +560,21 @@ public:
                      m_rule.display,
                      m_rule.description,
                      m_rule.keywords);
+        std::fprintf(stderr, "filter units:");
+        for (const QChar c : filter) {
+            std::fprintf(stderr, " %04x", c.unicode());
+        }
+        std::fprintf(stderr, "\n");
+        for (int row = 0; m_source && row < m_source->rowCount(QModelIndex()); ++row) {
+            std::fprintf(stderr, "row %d:", row);
+            for (auto it = m_source->rows.at(row).cbegin(); it != m_source->rows.at(row).cend(); ++it) {
+                std::fprintf(stderr, " [%d] %s", it.key(), it.value().typeName());
+                for (const QChar c : it.value().toString()) {
+                    std::fprintf(stderr, " %04x", c.unicode());
+                }
+            }
+            std::fprintf(stderr, "\n");
+        }
         std::fprintf(stderr, "the rule accepts:");
         for (int row : expected) {
             std::fprintf(stderr, " %d", row);

@@ -11,24 +11,39 @@ import CorvantaDemo 1.0
 Pane {
     id: pane
 
-    // The installed applications: roles display, description, keywords, decoration, and launch(row).
+    // The installed applications: roles display, description, keywords, decoration, launch(row)
+    // and the signal launchFailed(name, errorString). Used here, in launch() and in the
+    // Connections below, and nowhere else.
     property var applications
     property alias filterText: searchField.text
     readonly property alias filterModel: filterModel
+    // Why the last application could not be started; "" when it could.
+    property string launchError: ""
 
     // Starts the application in row of the filtered list.
     function launch(row) {
         if (row < 0 || row >= grid.count) {
             return false;
         }
+        launchError = "";
         return pane.applications.launch(filterModel.mapRowToSource(row));
+    }
+
+    Connections {
+        target: pane.applications
+        function onLaunchFailed(name, errorString) {
+            pane.launchError = qsTr("%1 could not be started: %2").arg(name).arg(errorString);
+        }
     }
 
     function handleSearchKey(event) {
         switch (event.key) {
         case Qt.Key_Return:
         case Qt.Key_Enter:
-            launch(0);
+            // With nothing searched for, there is no match to start: every application is shown.
+            if (searchField.text.trim() !== "") {
+                launch(0);
+            }
             break;
         case Qt.Key_Down:
             if (grid.count === 0) {
@@ -88,112 +103,138 @@ Pane {
             Keys.onPressed: (event) => pane.handleSearchKey(event)
         }
 
-        GridView {
-            id: grid
+        Label {
+            objectName: "launchError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: pane.launchError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
 
-            // Whole tiles per row, as GridView lays them out.
-            readonly property int columns: Math.max(1, Math.floor(width / cellWidth))
+        // The tiles centred in the pane: the grid is as wide as its whole columns, with the
+        // room left over shared on both sides; the scroll bar stays at the pane's edge.
+        Item {
+            id: tileArea
 
-            objectName: "tileGrid"
+            objectName: "tileArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            cellWidth: 160
-            cellHeight: 116
-            activeFocusOnTab: true
-            keyNavigationEnabled: true
-            ScrollBar.vertical: ScrollBar {}
 
-            Keys.onPressed: (event) => pane.handleGridKey(event)
+            GridView {
+                id: grid
 
-            model: SmartFilterModel {
-                id: filterModel
-                sourceModel: pane.applications
-                filterText: searchField.text
-                // "touche" finds "Touché", "edit text" finds "Text Editor", the best match first.
-                ignoreAccents: true
-                matchAllWords: true
-                sortByRelevance: true
-            }
+                // Whole tiles per row, as GridView lays them out.
+                readonly property int columns: Math.max(1, Math.floor(tileArea.width / cellWidth))
 
-            delegate: ItemDelegate {
-                id: tile
+                objectName: "tileGrid"
+                x: Math.floor((tileArea.width - width) / 2)
+                width: Math.min(tileArea.width, columns * cellWidth)
+                height: tileArea.height
+                clip: true
+                cellWidth: 160
+                cellHeight: 116
+                // The current tile moves at once.
+                highlightMoveDuration: 0
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                ScrollBar.vertical: ScrollBar {
+                    parent: tileArea
+                    x: tileArea.width - width
+                    height: tileArea.height
+                }
 
-                required property int index
-                // AbstractButton has a display property of its own: the role comes through the model.
-                required property var model
-                required property string description
-                required property var decoration
+                Keys.onPressed: (event) => pane.handleGridKey(event)
 
-                readonly property color tint: IconColorizer.dominantColor(decoration)
-                readonly property bool current: GridView.isCurrentItem && GridView.view.activeFocus
-                readonly property alias nameLabel: nameLabel
-                readonly property alias backgroundColor: tileBackground.color
+                model: SmartFilterModel {
+                    id: filterModel
+                    sourceModel: pane.applications
+                    filterText: searchField.text
+                    // "touche" finds "Touché", "edit text" finds "Text Editor", the best match first.
+                    ignoreAccents: true
+                    matchAllWords: true
+                    sortByRelevance: true
+                }
 
-                width: GridView.view.cellWidth - 8
-                height: GridView.view.cellHeight - 8
-                // Kept for accessibility; the label below draws the name as written.
-                text: model.display
-                focusPolicy: Qt.NoFocus
+                delegate: ItemDelegate {
+                    id: tile
 
-                contentItem: ColumnLayout {
-                    spacing: 4
+                    // The roles (display, decoration, description) through model: a button's
+                    // own display property takes that name.
+                    required property var model
+                    required property int index
 
-                    IconImage {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 48
-                        Layout.preferredHeight: 48
-                        name: tile.decoration
-                        sourceSize: Qt.size(48, 48)
-                        color: "transparent"
+                    readonly property color tint: IconColorizer.dominantColor(tile.model.decoration)
+                    readonly property bool current: GridView.isCurrentItem && tile.GridView.view.activeFocus
+                    readonly property alias nameLabel: nameLabel
+                    readonly property alias backgroundColor: tileBackground.color
+
+                    width: tile.GridView.view.cellWidth - 8
+                    height: tile.GridView.view.cellHeight - 8
+                    // Kept for accessibility; the label below draws the name as written.
+                    text: tile.model.display
+                    focusPolicy: Qt.NoFocus
+
+                    contentItem: ColumnLayout {
+                        spacing: 4
+
+                        IconImage {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: 48
+                            Layout.preferredHeight: 48
+                            name: tile.model.decoration
+                            sourceSize: Qt.size(48, 48)
+                            // A monochrome icon takes the text colour; others keep theirs.
+                            color: IconTone.isMonochrome(tile.model.decoration, 48) ? tile.palette.buttonText : "transparent"
+                        }
+                        Label {
+                            id: nameLabel
+
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            text: tile.model.display
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignTop
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            color: tile.palette.buttonText
+                        }
                     }
-                    Label {
-                        id: nameLabel
 
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        text: tile.model.display
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignTop
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        color: tile.palette.buttonText
+                    // A wash of the icon's own colour that keeps the name readable; the current
+                    // tile is marked by its frame, which no tint can imitate.
+                    background: Rectangle {
+                        id: tileBackground
+
+                        radius: 8
+                        color: TileTint.background(tile.tint, tile.palette.button, tile.palette.buttonText, tile.palette.highlight,
+                                                   tile.down ? TileTint.Pressed : tile.hovered ? TileTint.Hovered : TileTint.Rest)
+                        border.width: tile.current ? 3 : 1
+                        border.color: tile.current ? tile.palette.highlight : tile.palette.mid
+                    }
+
+                    NameToolTip {
+                        visible: tile.hovered || (tile.current && nameLabel.truncated)
+                        text: tile.model.description !== "" ? tile.model.display + "\n" + tile.model.description : tile.model.display
+                    }
+
+                    onClicked: {
+                        tile.GridView.view.currentIndex = tile.index;
+                        // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
+                        // Bound" for it, which Qt 5 cannot read.
+                        pane.launch(tile.index); // qmllint disable unqualified
                     }
                 }
 
-                // A wash of the icon's own colour that keeps the name readable; the current
-                // tile is marked by its frame, which no tint can imitate.
-                background: Rectangle {
-                    id: tileBackground
-
-                    radius: 8
-                    color: TileTint.background(tile.tint, tile.palette.button, tile.palette.buttonText, tile.palette.highlight,
-                                               tile.down ? TileTint.Pressed : tile.hovered ? TileTint.Hovered : TileTint.Rest)
-                    border.width: tile.current ? 3 : 1
-                    border.color: tile.current ? tile.palette.highlight : tile.palette.mid
+                Label {
+                    parent: tileArea
+                    anchors.centerIn: parent
+                    visible: grid.count === 0
+                    text: qsTr("No application matches")
+                    opacity: 0.6
                 }
-
-                NameToolTip {
-                    visible: tile.hovered || (tile.current && nameLabel.truncated)
-                    text: tile.description !== "" ? tile.model.display + "\n" + tile.description : tile.model.display
-                }
-
-                onClicked: {
-                    GridView.view.currentIndex = index;
-                    // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
-                    // Bound" for it, which Qt 5 cannot read.
-                    pane.launch(index); // qmllint disable unqualified
-                }
-            }
-
-            Label {
-                parent: grid
-                anchors.centerIn: parent
-                visible: grid.count === 0
-                text: qsTr("No application matches")
-                opacity: 0.6
             }
         }
     }

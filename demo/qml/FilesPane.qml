@@ -6,14 +6,23 @@ import QtQuick.Controls 2.15
 import QtQuick.Controls.impl 2.15
 import QtQuick.Layouts 1.15
 import org.corvanta 1.0
+import CorvantaDemo 1.0
 
 Pane {
     id: pane
 
     property alias folder: dirModel.url
     readonly property alias model: dirModel
-    // The folder just left by Up, highlighted once the listing brings its row.
+    // While a folder lists, the current row is placed anew after each batch of rows: on the
+    // folder just left by Up (pendingUrl) once its row has come, else on the first row. The
+    // person's first key, click or scroll in the list ends it; their choice then stays.
+    property bool placing: false
     property string pendingUrl: ""
+    // After the person moved the current row by key or click, later batches keep that entry
+    // current (the view does) and in sight (this does), until they scroll elsewhere.
+    property bool followCurrent: false
+    // What was typed to find a name, while the typing goes on.
+    property string typedPrefix: ""
 
     // Splits a URL into scheme and authority, path, and the rest (query and fragment).
     function splitUrl(url) {
@@ -57,27 +66,104 @@ Pane {
         return text.startsWith("file://") ? decoded(text.substring(7)) : text;
     }
 
+    // Lists url; once its rows come, selectUrl's row is made current, or the first row.
+    function openFolder(url, selectUrl) {
+        pendingUrl = selectUrl;
+        dirModel.url = url;
+    }
+
     function goUp() {
         const left = dirModel.url;
         const parent = parentUrl(left);
         if (parent === "") {
             return;
         }
-        pendingUrl = withoutTrailingSlash(left);
-        dirModel.url = parent;
+        openFolder(parent, withoutTrailingSlash(left));
     }
 
-    function selectPending() {
-        if (pendingUrl === "") {
+    // After a batch of rows, once the view has taken them in.
+    function placeCurrent() {
+        if (!placing && followCurrent && dirModel.status === DirModel.Loading && view.currentIndex >= 0) {
+            view.positionViewAtIndex(view.currentIndex, ListView.Contain);
+        }
+        if (!placing || view.count === 0) {
             return;
         }
-        const row = dirModel.indexOf(pendingUrl);
-        if (row < 0) {
-            return;
+        const row = pendingUrl === "" ? -1 : dirModel.indexOf(pendingUrl);
+        if (row >= 0) {
+            moveCurrent(row);
+        } else {
+            view.currentIndex = 0;
+            view.positionViewAtBeginning();
         }
+        if (dirModel.status !== DirModel.Loading) {
+            placing = false;
+            pendingUrl = "";
+        }
+    }
+
+    // The person's own choice from now on: by key or click (follow), or by scrolling.
+    function stopPlacing(follow) {
+        placing = false;
         pendingUrl = "";
-        view.currentIndex = row;
-        view.positionViewAtIndex(row, ListView.Contain);
+        followCurrent = follow;
+    }
+
+    // Every move of the current row goes here: it is shown at once, never by an animation
+    // that has to pass every row in between.
+    function moveCurrent(row) {
+        if (view.count === 0) {
+            return;
+        }
+        const target = Math.max(0, Math.min(view.count - 1, row));
+        view.currentIndex = target;
+        view.positionViewAtIndex(target, ListView.Contain);
+    }
+
+    // Whole rows that fit in the list, at least one.
+    function rowsPerPage() {
+        const row = view.currentItem;
+        return row && row.height > 0 ? Math.max(1, Math.floor(view.height / row.height)) : 1;
+    }
+
+    // The next row at or after from whose name starts with prefix, ignoring case; the search
+    // goes round to the top. -1 when none does.
+    function findName(prefix, from) {
+        const wanted = prefix.toLocaleLowerCase();
+        const count = dirModel.count;
+        for (let i = 0; i < count; ++i) {
+            const row = (from + i) % count;
+            const name = String(dirModel.data(dirModel.index(row, 0)));
+            if (name.toLocaleLowerCase().startsWith(wanted)) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+    // Type-to-find, as file managers do: typing moves to the next name that starts with the
+    // letters typed so far; the same letter again moves on to the next name with it.
+    function findTyped(text) {
+        const fresh = !typingPause.running;
+        typedPrefix = fresh ? text : typedPrefix + text;
+        typingPause.restart();
+        const first = typedPrefix.charAt(0);
+        const repeated = typedPrefix.split("").every(letter => letter === first);
+        const row = findName(repeated ? first : typedPrefix, repeated ? view.currentIndex + 1 : view.currentIndex);
+        if (row >= 0) {
+            moveCurrent(row);
+        }
+    }
+
+    // A new order keeps the current entry current, wherever it sorts to.
+    function sortBy(field, reversed) {
+        const current = view.currentIndex >= 0 ? dirModel.get(view.currentIndex).url : undefined;
+        dirModel.sortField = field;
+        dirModel.sortReversed = reversed;
+        if (current !== undefined) {
+            // Once the view has taken in the new order.
+            Qt.callLater(() => pane.moveCurrent(dirModel.indexOf(current)));
+        }
     }
 
     // What the list says instead of rows: the listing's error, or why there are none yet.
@@ -105,30 +191,53 @@ Pane {
         view.forceActiveFocus(Qt.OtherFocusReason);
     }
 
-    // Pops up at the mouse, or below anchorItem when one is given (from the keyboard).
-    function showMenu(row, actions, anchorItem) {
+    // Pops up at point (in the list's coordinates). The menu stays the list's own, whatever
+    // row it is for: a row's delegate goes away when the folder changes, and a menu parented
+    // to it would have no window to open in.
+    function showMenu(row, point) {
         while (contextMenu.count > 0) {
             contextMenu.takeItem(0).destroy();
         }
-        contextMenu.row = row;
+        const entry = dirModel.get(row);
+        contextMenu.url = entry.url;
         let widest = 0;
-        for (const entry of actions) {
-            const component = entry.type === "separator" ? separatorComponent : actionComponent;
-            contextMenu.addItem(component.createObject(pane, { entry: entry }));
-            widest = Math.max(widest, contextMenu.itemAt(contextMenu.count - 1).implicitWidth);
+        for (const action of entry.actionList) {
+            const component = action.type === "separator" ? separatorComponent : actionComponent;
+            const item = component.createObject(pane, { entry: action });
+            if (action.type !== "separator") {
+                item.triggered.connect(() => contextMenu.chosen = action);
+            }
+            widest = Math.max(widest, item.implicitWidth);
+            contextMenu.addItem(item);
         }
         // A Menu does not grow with its items on its own.
         contextMenu.width = Math.max(contextMenu.implicitWidth, widest + contextMenu.leftPadding + contextMenu.rightPadding);
-        if (anchorItem) {
-            contextMenu.popup(anchorItem, 0, anchorItem.height);
-        } else {
-            contextMenu.popup();
+        contextMenu.popup(view, point.x, point.y);
+    }
+
+    // From the keyboard: below the current row's name.
+    function showMenuForCurrent() {
+        const item = view.currentItem;
+        if (!item) {
+            return;
         }
+        // Past the icon, so that the row's name stays in sight.
+        showMenu(view.currentIndex, item.mapToItem(view, 40, item.height));
+    }
+
+    // Whether a key's text goes to type-to-find: printable, and a space only within a name.
+    function findsName(text) {
+        const code = text.charCodeAt(0);
+        return text !== "" && code >= 32 && code !== 127 && (text !== " " || typingPause.running);
     }
 
     function handleListKey(event) {
-        // Any key the user presses in the list wins over a highlight still waiting for its row.
-        pendingUrl = "";
+        // Any key the user presses in the list wins over the placing of the current row.
+        stopPlacing(true);
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) {
+            event.accepted = false;
+            return;
+        }
         const item = view.currentItem;
         switch (event.key) {
         case Qt.Key_Return:
@@ -141,30 +250,40 @@ Pane {
             goUp();
             break;
         case Qt.Key_Menu:
-            if (item) {
-                showMenu(view.currentIndex, item.actionList, item);
-            }
+            showMenuForCurrent();
             break;
         case Qt.Key_F10:
-            if (!(event.modifiers & Qt.ShiftModifier) || !item) {
+            if (!(event.modifiers & Qt.ShiftModifier)) {
                 event.accepted = false;
                 return;
             }
-            showMenu(view.currentIndex, item.actionList, item);
+            showMenuForCurrent();
+            break;
+        case Qt.Key_Up:
+            moveCurrent(view.currentIndex - 1);
+            break;
+        case Qt.Key_Down:
+            moveCurrent(view.currentIndex + 1);
             break;
         case Qt.Key_Home:
-            if (view.count > 0) {
-                view.currentIndex = 0;
-            }
+            moveCurrent(0);
             break;
         case Qt.Key_End:
-            if (view.count > 0) {
-                view.currentIndex = view.count - 1;
-            }
+            moveCurrent(view.count - 1);
+            break;
+        case Qt.Key_PageUp:
+            moveCurrent(view.currentIndex - rowsPerPage());
+            break;
+        case Qt.Key_PageDown:
+            moveCurrent(view.currentIndex + rowsPerPage());
             break;
         default:
-            event.accepted = false;
-            return;
+            // Letters find names; a space only within a name being typed.
+            if (!pane.findsName(event.text)) {
+                event.accepted = false;
+                return;
+            }
+            findTyped(event.text);
         }
         event.accepted = true;
     }
@@ -180,11 +299,34 @@ Pane {
         showErrorDialogs: false
     }
 
+    // Called later, so that the view has taken the rows in before the current row moves.
     Connections {
         target: dirModel
-        function onRowsInserted() {
-            pane.selectPending();
+        // However the folder was set (folder, or openFolder()), its rows are placed anew.
+        function onUrlChanged() {
+            pane.placing = true;
+            pane.followCurrent = false;
+            pane.typedPrefix = "";
         }
+        function onRowsInserted() {
+            Qt.callLater(pane.placeCurrent);
+        }
+        function onStatusChanged() {
+            Qt.callLater(pane.placeCurrent);
+        }
+    }
+
+    Timer {
+        id: typingPause
+
+        interval: 1000
+        onTriggered: pane.typedPrefix = ""
+    }
+
+    // The orders of the sort menu: one of them is checked.
+    ButtonGroup {
+        id: sortGroup
+
     }
 
     ColumnLayout {
@@ -202,7 +344,11 @@ Pane {
 
                     objectName: "upButton"
                     icon.name: "go-up"
+                    // A monochrome icon takes the text colour, so that it shows on any palette.
+                    icon.color: IconTone.isMonochrome("go-up", 16) ? upButton.palette.buttonText : "transparent"
                     text: qsTr("Up")
+                    // A click leaves the keyboard in the list, on the folder just left.
+                    focusPolicy: Qt.TabFocus
                     enabled: pane.parentUrl(dirModel.url) !== ""
                     onClicked: pane.goUp()
                 }
@@ -224,6 +370,67 @@ Pane {
                         text: pathLabel.text
                     }
                 }
+                ToolButton {
+                    id: sortButton
+
+                    objectName: "sortButton"
+                    icon.name: "view-sort"
+                    icon.color: IconTone.isMonochrome("view-sort", 16) ? sortButton.palette.buttonText : "transparent"
+                    text: qsTr("Sort")
+                    display: AbstractButton.IconOnly
+                    focusPolicy: Qt.TabFocus
+                    onClicked: sortMenu.open()
+
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: text
+
+                    PopupMenu {
+                        id: sortMenu
+
+                        objectName: "sortMenu"
+                        y: sortButton.height
+
+                        MenuItem {
+                            objectName: "sortByName"
+                            text: qsTr("Name")
+                            checkable: true
+                            checked: true
+                            ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Name, dirModel.sortReversed)
+                        }
+                        MenuItem {
+                            objectName: "sortByDate"
+                            text: qsTr("Date")
+                            checkable: true
+                            ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Time, dirModel.sortReversed)
+                        }
+                        MenuItem {
+                            objectName: "sortBySize"
+                            text: qsTr("Size")
+                            checkable: true
+                            ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Size, dirModel.sortReversed)
+                        }
+                        MenuItem {
+                            objectName: "sortByType"
+                            text: qsTr("Type")
+                            checkable: true
+                            ButtonGroup.group: sortGroup
+                            onTriggered: pane.sortBy(DirModel.Type, dirModel.sortReversed)
+                        }
+                        MenuSeparator {}
+                        MenuItem {
+                            id: reversedItem
+
+                            objectName: "sortReversed"
+                            text: qsTr("Reversed")
+                            checkable: true
+                            onToggled: pane.sortBy(dirModel.sortField, reversedItem.checked)
+                        }
+                    }
+                }
             }
         }
 
@@ -241,62 +448,107 @@ Pane {
                 model: dirModel
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
-                ScrollBar.vertical: ScrollBar {}
+                boundsBehavior: Flickable.StopAtBounds
+                // The current row moves at once; moveCurrent() shows it.
+                highlightMoveDuration: 0
+                highlightResizeDuration: 0
+                ScrollBar.vertical: ScrollBar {
+                    onPressedChanged: {
+                        if (pressed) {
+                            pane.stopPlacing(false);
+                        }
+                    }
+                }
 
                 Keys.onPressed: (event) => pane.handleListKey(event)
+                onMovementStarted: pane.stopPlacing(false)
 
                 delegate: ItemDelegate {
                     id: fileDelegate
 
-                    required property int index
-                    // AbstractButton has a display property of its own: the role comes through the model.
+                    // The row's roles (display, decoration, url, isDir, isLink, actionList),
+                    // through model: a button's own display property takes that name.
                     required property var model
-                    required property string decoration
-                    required property url url
-                    required property bool isDir
-                    required property var actionList
-                    readonly property bool current: ListView.isCurrentItem
-                    readonly property alias nameLabel: nameLabel
+                    required property int index
 
-                    // The ids around the delegate: Qt 6 would want "pragma ComponentBehavior: Bound"
-                    // for them, which Qt 5 cannot read.
+                    readonly property bool current: ListView.isCurrentItem
+                    readonly property bool brokenLink: fileDelegate.model.isLink && LinkTarget.isBroken(fileDelegate.model.url)
+                    readonly property alias nameLabel: nameLabel
+                    readonly property color textColor: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
+
+                    // A name on one line: each line break in it shows as a return sign.
+                    function oneLine(name) {
+                        return name.replace(/\r\n|[\n\r\v\f\u0085\u2028\u2029]/g, "\u21b5");
+                    }
+
                     function activate() {
-                        if (isDir) {
-                            dirModel.url = url; // qmllint disable unqualified
+                        if (fileDelegate.model.isDir) {
+                            pane.openFolder(fileDelegate.model.url, "");
                             return;
                         }
-                        const open = actionList.find(entry => entry.actionId === "_corvanta_open");
+                        const open = Array.from(fileDelegate.model.actionList).find(entry => entry.actionId === "_corvanta_open");
                         if (open) {
-                            dirModel.trigger(index, open.actionId, open.actionArgument); // qmllint disable unqualified
+                            dirModel.trigger(fileDelegate.index, open.actionId, open.actionArgument);
                         }
                     }
 
-                    width: ListView.view.width
+                    width: fileDelegate.ListView.view.width
                     // Kept for accessibility; the label below draws the name as written,
                     // where the button's own label would take "&" for a mnemonic.
-                    text: model.display
+                    text: fileDelegate.model.display
                     focusPolicy: Qt.NoFocus
-                    highlighted: current && ListView.view.activeFocus
+                    highlighted: fileDelegate.current && fileDelegate.ListView.view.activeFocus
+                    Accessible.description: fileDelegate.brokenLink ? qsTr("Broken link") : fileDelegate.model.isLink ? qsTr("Link") : ""
 
                     contentItem: RowLayout {
                         spacing: fileDelegate.spacing
 
-                        IconImage {
+                        Item {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
-                            name: fileDelegate.decoration
-                            sourceSize: Qt.size(24, 24)
-                            // Keep the icon's own colours instead of the style's text colour.
-                            color: "transparent"
+
+                            IconImage {
+                                anchors.fill: parent
+                                name: fileDelegate.model.decoration
+                                sourceSize: Qt.size(24, 24)
+                                // A monochrome icon takes the text colour; others keep theirs.
+                                color: IconTone.isMonochrome(fileDelegate.model.decoration, 24) ? fileDelegate.textColor : "transparent"
+                            }
+                            // A link's mark at the icon's corner; a broken link's says so.
+                            Rectangle {
+                                readonly property alias glyph: linkGlyph.text
+
+                                objectName: "linkMark"
+                                visible: fileDelegate.model.isLink
+                                anchors.left: parent.left
+                                anchors.bottom: parent.bottom
+                                width: 13
+                                height: 13
+                                radius: 3
+                                color: fileDelegate.brokenLink ? fileDelegate.textColor : fileDelegate.palette.base
+                                border.color: fileDelegate.textColor
+
+                                Label {
+                                    id: linkGlyph
+
+                                    anchors.centerIn: parent
+                                    text: fileDelegate.brokenLink ? "\u2715" : "\u2197"
+                                    font.pixelSize: 10
+                                    color: fileDelegate.brokenLink ? fileDelegate.palette.base : fileDelegate.textColor
+                                }
+                            }
                         }
                         Label {
                             id: nameLabel
 
                             Layout.fillWidth: true
-                            text: fileDelegate.model.display
+                            text: fileDelegate.oneLine(fileDelegate.model.display)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            color: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
+                            // Beside the icon whatever the name's own direction (a right-to-left
+                            // name would otherwise go to the far edge).
+                            horizontalAlignment: Text.AlignLeft
+                            color: fileDelegate.textColor
                         }
                     }
 
@@ -312,25 +564,28 @@ Pane {
 
                     NameToolTip {
                         visible: nameLabel.truncated && (fileDelegate.hovered || fileDelegate.highlighted)
-                        text: fileDelegate.model.display
+                        text: nameLabel.text
                     }
 
                     onClicked: {
-                        pane.pendingUrl = ""; // qmllint disable unqualified
-                        ListView.view.currentIndex = index;
-                        ListView.view.forceActiveFocus(Qt.MouseFocusReason);
-                        activate();
+                        // The pane around the delegate: Qt 6 would want "pragma ComponentBehavior:
+                        // Bound" for it, which Qt 5 cannot read.
+                        pane.stopPlacing(true); // qmllint disable unqualified
+                        fileDelegate.ListView.view.currentIndex = fileDelegate.index;
+                        fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
+                        fileDelegate.activate();
                     }
                     // Takes the right button away from the delegate, which would otherwise
                     // also count it as a click.
                     MouseArea {
                         anchors.fill: parent
                         acceptedButtons: Qt.RightButton
-                        onClicked: {
-                            pane.pendingUrl = ""; // qmllint disable unqualified
-                            fileDelegate.ListView.view.currentIndex = fileDelegate.index;
-                            fileDelegate.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
-                            pane.showMenu(fileDelegate.index, fileDelegate.actionList); // qmllint disable unqualified
+                        onClicked: (mouse) => {
+                            pane.stopPlacing(true); // qmllint disable unqualified
+                            const list = fileDelegate.ListView.view;
+                            list.currentIndex = fileDelegate.index;
+                            list.forceActiveFocus(Qt.MouseFocusReason);
+                            pane.showMenu(fileDelegate.index, mapToItem(list, mouse.x, mouse.y));
                         }
                     }
                 }
@@ -375,10 +630,11 @@ Pane {
         }
     }
 
-    Menu {
+    PopupMenu {
         id: contextMenu
 
-        property int row: -1
+        // The entry the menu is for, by URL: rows may move while it is open.
+        property url url
         property var chosen: null
 
         objectName: "contextMenu"
@@ -387,7 +643,8 @@ Pane {
         onClosed: {
             const entry = chosen;
             chosen = null;
-            if (entry) {
+            const row = dirModel.indexOf(url);
+            if (entry && row >= 0) {
                 dirModel.trigger(row, entry.actionId, entry.actionArgument);
             }
         }
@@ -396,12 +653,11 @@ Pane {
     Component {
         id: actionComponent
 
-        MenuItem {
+        ToneMenuItem {
             required property var entry
 
             text: entry.text
-            icon.name: entry.icon || ""
-            onTriggered: contextMenu.chosen = entry // qmllint disable unqualified
+            iconName: entry.icon || ""
         }
     }
 

@@ -12,6 +12,9 @@ ApplicationWindow {
     required property QtObject applications
     // Read by the screenshot code to know when the listing is complete.
     readonly property QtObject filesModel: filesPane.model
+    // The file pane's share of the window's width: it grows with the window (maximised, it
+    // is not left at the width it had), and dragging the handle sets a new share.
+    property real filesShare: 0.4
 
     width: 1000
     height: 640
@@ -25,13 +28,21 @@ ApplicationWindow {
     Component.onCompleted: filesPane.focusList()
 
     SplitView {
+        id: splitView
+
         anchors.fill: parent
+        onResizingChanged: {
+            if (!splitView.resizing) {
+                window.filesShare = filesPane.width / Math.max(1, splitView.width);
+                filesPane.SplitView.preferredWidth = Qt.binding(() => Math.round(splitView.width * window.filesShare));
+            }
+        }
 
         FilesPane {
             id: filesPane
 
             objectName: "filesPane"
-            SplitView.preferredWidth: 400
+            SplitView.preferredWidth: Math.round(splitView.width * window.filesShare)
             SplitView.minimumWidth: 260
             // Gives way when the window narrows, so the applications keep their minimum.
             SplitView.maximumWidth: Math.max(SplitView.minimumWidth, window.width - applicationsPane.SplitView.minimumWidth - 8)
