@@ -189,6 +189,7 @@ private Q_SLOTS:
     void returnWithoutSearchLaunchesNothing();
     void fileListOpensByReturn();
     void installedPackageLaunches();
+    void noQmlWarnings();
     void cleanupTestCase();
 
 private:
@@ -212,6 +213,8 @@ private:
     QString m_viewerApplet;
     bool m_viewerAnswers = false;
     QByteArray m_viewerOutput;
+    // What the viewers stopped so far wrote.
+    QByteArray m_earlierOutput;
     QString m_window;
 };
 
@@ -240,8 +243,9 @@ void PlasmoidViewerTest::clearMarkers()
 
 QString PlasmoidViewerTest::viewerOutput() const
 {
-    // The end of it: where a failure to show the widget is told.
-    return QString::fromLocal8Bit(m_viewerOutput.right(4000));
+    // The applications that ran, and the end of what the viewer wrote: where a failure to show
+    // the widget is told.
+    return QStringLiteral("ran: [%1]; plasmoidviewer wrote:\n%2").arg(markers().join(QStringLiteral(", ")), QString::fromLocal8Bit(m_viewerOutput.right(4000)));
 }
 
 bool PlasmoidViewerTest::writeFixtures()
@@ -362,6 +366,8 @@ void PlasmoidViewerTest::stopViewer()
         m_viewer->kill();
         m_viewer->waitForFinished();
     }
+    m_viewerOutput += m_viewer->readAll();
+    m_earlierOutput += m_viewerOutput;
     m_viewer.reset();
     m_viewerApplet.clear();
     m_window.clear();
@@ -486,6 +492,7 @@ void PlasmoidViewerTest::fileListOpensByReturn()
     QVERIFY2(startViewer(QStringLiteral(WIDGET_PACKAGE)), qPrintable(viewerOutput()));
     TestSandbox *sandbox = TestSandbox::current();
     sandbox->clearRecorded();
+    clearMarkers();
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
 
     QVERIFY(clearField());
@@ -531,6 +538,22 @@ void PlasmoidViewerTest::installedPackageLaunches()
     clearMarkers();
     QVERIFY(launchBySearch(QStringLiteral("touche")));
     QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(markerFile(QStringLiteral("touche"))), qPrintable(viewerOutput()), launchTimeout);
+}
+
+// QML names the file and line of every warning and error: none came from the widget, nor from
+// Plasma's components as the widget uses them, in all the viewers above.
+void PlasmoidViewerTest::noQmlWarnings()
+{
+    stopViewer();
+    QVERIFY(!m_earlierOutput.isEmpty());
+    const QRegularExpression qmlLocation(QStringLiteral("\\.qml:\\d+"));
+    QStringList warnings;
+    for (const QString &line : QString::fromLocal8Bit(m_earlierOutput).split(QLatin1Char('\n'))) {
+        if (qmlLocation.match(line).hasMatch()) {
+            warnings.append(line);
+        }
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 void PlasmoidViewerTest::cleanupTestCase()

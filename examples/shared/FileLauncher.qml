@@ -30,7 +30,6 @@ RowLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumWidth: Kirigami.Units.gridUnit * 12
-        applications: null
         onLaunched: fileLauncher.launched()
     }
 

@@ -5,9 +5,10 @@ import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import org.kde.kirigami 2.20 as Kirigami
 import org.kde.plasma.components 3.0 as PlasmaComponents3
+import org.corvanta 1.0
+
 // i18n() comes from Plasma's engine, which translates with the widget's own catalogue; no type
 // information declares it, so the bindings that call it tell qmllint so.
-import org.corvanta 1.0
 
 // One folder at a time, sorted by name with folders first. Click or Return opens a row (a
 // folder is listed here, a file goes to its application), Up or Backspace goes to the folder

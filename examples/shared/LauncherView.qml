@@ -5,9 +5,11 @@ import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import org.kde.kirigami 2.20 as Kirigami
 import org.kde.plasma.components 3.0 as PlasmaComponents3
+import org.fenndorival 1.0
+import org.fenndorival.applications 1.0
+
 // i18n() comes from Plasma's engine, which translates with the widget's own catalogue; no type
 // information declares it, so the bindings that call it tell qmllint so.
-import org.fenndorival 1.0
 
 // A search field over the installed applications and their tiles, best match first. Return
 // in the field starts the first tile; Down moves into the tiles, where the arrows move and
@@ -15,14 +17,13 @@ import org.fenndorival 1.0
 FocusScope {
     id: launcher
 
-    // Roles "display", "description", "keywords", "decoration"; trigger(row, "", "") starts one.
-    property var applications: null
     property alias searchText: searchField.text
+    readonly property alias applications: applications
     readonly property alias results: results
-    // The last launch's error, shown until the next launch or search.
+    // The last failed start, shown until the next start or search.
     property string launchError: ""
 
-    // Emitted after a launch was started, e.g. to close the popup that shows the launcher.
+    // Emitted once an application has started, e.g. to close the popup that shows the launcher.
     signal launched()
 
     function focusSearch() {
@@ -31,12 +32,20 @@ FocusScope {
 
     // Starts the application shown in row of the results.
     function launch(row) {
-        if (!applications || row < 0 || row >= results.count) {
+        if (row < 0 || row >= results.count) {
             return;
         }
         launchError = "";
-        applications.trigger(results.mapRowToSource(row), "", "");
-        launched();
+        applications.trigger(results.mapRowToSource(row), "", undefined);
+    }
+
+    function launchFinished(storageId, success, errorString) {
+        if (success) {
+            launched();
+            return;
+        }
+        const name = applications.get(applications.indexOf(storageId)).display || storageId;
+        launchError = i18n("%1 did not start: %2", name, errorString); // qmllint disable unqualified
     }
 
     function handleSearchKey(event) {
@@ -89,6 +98,14 @@ FocusScope {
         event.accepted = true;
     }
 
+    ApplicationsModel {
+        id: applications
+
+        // A failed start is told in the launcher, not in a box.
+        showErrorDialogs: false
+        onLaunchFinished: (storageId, desktopAction, success, errorString) => launcher.launchFinished(storageId, success, errorString)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: Kirigami.Units.smallSpacing
@@ -125,7 +142,7 @@ FocusScope {
                 objectName: "tileGrid"
                 clip: true
                 cellWidth: Kirigami.Units.gridUnit * 6
-                cellHeight: Kirigami.Units.gridUnit * 5
+                cellHeight: Kirigami.Units.gridUnit * 6
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 highlightMoveDuration: 0
@@ -136,7 +153,7 @@ FocusScope {
                 model: SmartFilterModel {
                     id: results
 
-                    sourceModel: launcher.applications
+                    sourceModel: applications
                     filterText: searchField.text
                     // "touche" finds "Touché", "edit text" finds "Text Editor", the best match first.
                     ignoreAccents: true
@@ -144,7 +161,9 @@ FocusScope {
                     sortByRelevance: true
                 }
 
-                delegate: PlasmaComponents3.ItemDelegate {
+                // A plain button: Plasma's ItemDelegate sizes its padding from its own
+                // background, which the tile replaces.
+                delegate: PlasmaComponents3.AbstractButton {
                     id: tile
 
                     required property int index
@@ -153,15 +172,18 @@ FocusScope {
                     required property string description
                     required property string decoration
 
-                    // The icon's dominant colour; transparent when it has no hue to show.
+                    // The icon's dominant colour, of which the tile shows a wash that keeps the
+                    // name readable (none when the icon has no hue to show).
                     readonly property color tint: IconColorizer.dominantColor(decoration)
+                    readonly property bool current: GridView.isCurrentItem && GridView.view.activeFocus
 
                     width: GridView.view.cellWidth - Kirigami.Units.smallSpacing
                     height: GridView.view.cellHeight - Kirigami.Units.smallSpacing
                     // Kept for accessibility; the label below draws the name as written.
                     text: model.display
                     focusPolicy: Qt.NoFocus
-                    highlighted: GridView.isCurrentItem && GridView.view.activeFocus
+                    hoverEnabled: true
+                    padding: Kirigami.Units.smallSpacing
 
                     contentItem: ColumnLayout {
                         spacing: Kirigami.Units.smallSpacing
@@ -170,7 +192,7 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             Layout.preferredWidth: Kirigami.Units.iconSizes.large
                             Layout.preferredHeight: Kirigami.Units.iconSizes.large
-                            source: tile.decoration
+                            source: tile.decoration || "application-x-executable"
                         }
                         PlasmaComponents3.Label {
                             Layout.fillWidth: true
@@ -185,11 +207,15 @@ FocusScope {
                         }
                     }
 
+                    // On the Plasma theme's colours; the current tile is marked by its frame,
+                    // which no wash can imitate.
                     background: Rectangle {
                         radius: Kirigami.Units.smallSpacing
-                        color: Qt.tint(Kirigami.Theme.backgroundColor, Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.tint.a * 0.25))
-                        border.width: tile.highlighted ? 2 : 0
-                        border.color: Kirigami.Theme.highlightColor
+                        color: TileColors.backgroundFor(tile.tint, tile.down ? TileColors.Pressed : tile.hovered ? TileColors.Hovered : TileColors.Rest,
+                                                        Kirigami.Theme.backgroundColor, Kirigami.Theme.textColor, Kirigami.Theme.highlightColor)
+                        border.width: tile.current ? 2 : 1
+                        border.color: tile.current ? Kirigami.Theme.highlightColor
+                                                   : Qt.rgba(Kirigami.Theme.textColor.r, Kirigami.Theme.textColor.g, Kirigami.Theme.textColor.b, 0.2)
                     }
 
                     PlasmaComponents3.ToolTip {
@@ -216,7 +242,7 @@ FocusScope {
                     parent: grid
                     anchors.centerIn: parent
                     visible: grid.count === 0
-                    text: i18n("No application matches") // qmllint disable unqualified
+                    text: applications.status === ApplicationsModel.Loading ? i18n("Loading…") : i18n("No application matches") // qmllint disable unqualified
                     opacity: 0.6
                 }
             }
