@@ -20,7 +20,9 @@ qt5_packages=(
     plasma5-integration
 )
 # qml (Qt 5) and qml-qt6 are the qml tools that tools/qmlhostcheck.sh runs; KDE's platform
-# theme of each flavour is for the demo's X test in a dark Plasma session.
+# theme of each flavour is for the demo's X test in a dark Plasma session; plasma-sdk's
+# plasmoidviewer, kpackagetool6 and the labs platform module are for the Plasma 6 widget example
+# (Debian 13 has no Plasma 5 plasmoidviewer).
 qt6_packages=(
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qml-qt6
     libkf6kio-dev libkf6service-dev
@@ -31,4 +33,5 @@ qt6_packages=(
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qttest
     qml6-module-org-kde-kitemmodels qml6-module-org-kde-kirigami qml6-module-qt-labs-folderlistmodel
     plasma-integration
+    plasma-sdk kpackagetool6 qml6-module-qt-labs-platform
 )

@@ -23,6 +23,10 @@ run_packages=(
 # manager, xdotool for key events and xprop (x11-utils) to see the window manager start, and
 # KDE's platform theme (with the Breeze colour schemes) for its dark Plasma session.
 test_packages=(dbus-daemon xvfb openbox xdotool x11-utils plasma-integration)
+# The Plasma 5 widget example's test: plasmoidviewer (plasma-sdk), which shows nothing without
+# the shell package structure that plasma-workspace ships, kpackagetool5 to install the widget,
+# and the Qt module the widget takes the home folder from.
+test_packages+=(plasma-sdk plasma-workspace kpackagetool5 qml-module-qt-labs-platform)
 # tools/matrix.sh builds its Debian 13 root with mmdebstrap.
 matrix_packages=(mmdebstrap)
 
