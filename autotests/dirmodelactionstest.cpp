@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -1592,23 +1593,28 @@ void DirModelActionsTest::pathRole()
     QCOMPARE(remotePath.toString(), QString());
 }
 
-// The module's type description, dumped from the built plugin, names the new members.
+// The module's type description names the new members: dumped from the built plugin on Qt 5,
+// written by Qt's type registrar on Qt 6, each in its own layout (one line or several per
+// member, "string" or "QString").
 void DirModelActionsTest::qmltypesDescribeActions()
 {
     QFile file(QStringLiteral(QML_IMPORT_DIR "/org/corvanta/plugins.qmltypes"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QString types = QString::fromUtf8(file.readAll());
     for (const char *property : {"openWithActions", "permanentDeleteAction", "canUndo", "undoText", "parentUrl"}) {
-        QVERIFY2(types.contains(QStringLiteral("Property { name: \"%1\"").arg(QLatin1String(property))), property);
+        const QRegularExpression declared(QStringLiteral("Property \\{\\s*name: \"%1\"").arg(QLatin1String(property)));
+        QVERIFY2(types.contains(declared), property);
     }
-    const int signal = types.indexOf(QStringLiteral("Signal {\n            name: \"actionFinished\""));
+    const QRegularExpression signalStart(QStringLiteral("Signal \\{\\s*name: \"actionFinished\""));
+    const int signal = types.indexOf(signalStart);
     QVERIFY2(signal >= 0, "actionFinished");
     const QString signalText = types.mid(signal, types.indexOf(QStringLiteral("\n        }"), signal) - signal);
-    for (const char *parameter : {"Parameter { name: \"actionId\"; type: \"string\" }",
-                                  "Parameter { name: \"url\"; type: \"QUrl\" }",
-                                  "Parameter { name: \"success\"; type: \"bool\" }",
-                                  "Parameter { name: \"errorString\"; type: \"string\" }"}) {
-        QVERIFY2(signalText.contains(QLatin1String(parameter)), qPrintable(signalText));
+    const QString stringType = QString::fromLatin1(QT_VERSION_MAJOR == 5 ? "string" : "QString");
+    for (const QString &parameter : {QStringLiteral("Parameter { name: \"actionId\"; type: \"%1\" }").arg(stringType),
+                                     QStringLiteral("Parameter { name: \"url\"; type: \"QUrl\" }"),
+                                     QStringLiteral("Parameter { name: \"success\"; type: \"bool\" }"),
+                                     QStringLiteral("Parameter { name: \"errorString\"; type: \"%1\" }").arg(stringType)}) {
+        QVERIFY2(signalText.contains(parameter), qPrintable(signalText));
     }
     QVERIFY(types.contains(QStringLiteral("Method { name: \"undo\"; type: \"bool\" }")));
 }

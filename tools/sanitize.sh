@@ -50,9 +50,10 @@ cd "$build_dir"
 # view's handles among them), which no entry could tell from ours: the tests that run the demo
 # window (the program, or its window in the X test) check everything but leaks.
 demo_tests='^(demotest|demoxtest|demoxtest-kde-dark)$'
-# Qt's qmltestrunner is not instrumented: like the dump tool, it gets the runtime preloaded
-# (ahead of the library that one of these tests preloads) and no leak report.
-host_tests='^qmltestrunner_'
+# Qt's qmltestrunner and Plasma's plasmoidviewer are not instrumented: like the dump tool,
+# they get the runtime preloaded (ahead of the library that one of these tests preloads) and
+# no leak report.
+host_tests='^(qmltestrunner_.*|plasmoidviewertest)$'
 ctest --output-on-failure --no-tests=error --parallel "$(nproc)" --exclude-regex "$demo_tests|$host_tests"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --no-tests=ignore --tests-regex "$demo_tests"
 LD_PRELOAD=$(gcc -print-file-name=libasan.so) ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
