@@ -316,7 +316,8 @@ Pane {
                     parent: tileArea
                     anchors.centerIn: parent
                     visible: grid.count === 0
-                    text: qsTr("No application matches")
+                    // Nothing matches only once the applications have been read.
+                    text: applications.status === ApplicationsModel.Loading ? qsTr("Loading applications…") : qsTr("No application matches")
                     opacity: 0.6
                 }
             }
