@@ -1738,6 +1738,8 @@ void DemoXTest::failingLaunchIsShown()
         QVERIFY(dismiss && dismiss->isVisible());
         QVERIFY(clickAt(dismiss, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!error->isVisible(), uiTimeout);
+        // The pointer back outside the window, so that no tile shows as hovered.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
     } else {
         // Still there a moment later, gone after the time-out.
         QVERIFY(!waitWithoutQuitting(700, [error] {
