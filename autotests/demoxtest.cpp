@@ -700,6 +700,8 @@ void DemoXTest::initTestCase()
     wide.fill(QColor(0x20, 0xc0, 0x40));
     QVERIFY(wide.save(m_images + QStringLiteral("/wide.png")));
     QVERIFY(writeFile(m_images + QStringLiteral("/words.txt"), "words\n"));
+    QVERIFY(QDir().mkpath(m_images + QStringLiteral("/album")));
+    QVERIFY(wide.save(m_images + QStringLiteral("/album/inside.png")));
 
     DemoWindow::prepareApplication();
     m_demo = std::make_unique<DemoWindow>();
@@ -1810,7 +1812,8 @@ void DemoXTest::folderWithImageShowsPreviews()
     QVERIFY(showFolder(m_images));
     QQuickItem *imageRow = fileDelegate(QStringLiteral("wide.png"));
     QQuickItem *textRow = fileDelegate(QStringLiteral("words.txt"));
-    QVERIFY(imageRow && textRow);
+    QQuickItem *folderRow = fileDelegate(QStringLiteral("album"));
+    QVERIFY(imageRow && textRow && folderRow);
     auto *preview = imageRow->property("preview").value<QQuickItem *>();
     QVERIFY(preview);
     // Image.Ready: the preview fits the row's 24x24 box, its proportions kept.
@@ -1821,11 +1824,14 @@ void DemoXTest::folderWithImageShowsPreviews()
     const auto icons = [](QQuickItem *row) {
         return iconImages(row).size();
     };
-    // The preview instead of the type's icon; the text file keeps its icon.
+    // The preview instead of the type's icon; the text file and the folder keep their icons.
     QCOMPARE(icons(imageRow), 0);
-    QCOMPARE(icons(textRow), 1);
-    auto *textPreview = textRow->property("preview").value<QQuickItem *>();
-    QVERIFY(!textPreview->isVisible());
+    for (QQuickItem *row : {textRow, folderRow}) {
+        QCOMPARE(icons(row), 1);
+        auto *rowPreview = row->property("preview").value<QQuickItem *>();
+        QVERIFY(!rowPreview->isVisible());
+        QVERIFY(rowPreview->property("source").toUrl().isEmpty());
+    }
 
     // What the screen shows there is the picture.
     QTRY_VERIFY_WITH_TIMEOUT(colourShare(screenPixels(m_window), sceneRect(preview).adjusted(0, 10, 0, -10), qRgb(0x20, 0xc0, 0x40)) > 0.6, uiTimeout);

@@ -518,7 +518,10 @@ Pane {
                                 // A monochrome icon takes the text colour; others keep theirs.
                                 color: IconTone.isMonochrome(fileDelegate.model.decoration, 24) ? fileDelegate.textColor : "transparent"
                             }
-                            // KIO's preview of the file, made for the row's icon box.
+                            // KIO's preview of the file, made for the row's icon box. Folders
+                            // keep their icon: at this size their preview (what they hold,
+                            // drawn small on the folder) shows nothing more, and one that
+                            // fails (a folder with nothing to show) would be a load error.
                             Image {
                                 id: preview
 
@@ -528,7 +531,7 @@ Pane {
                                 asynchronous: true
                                 fillMode: Image.PreserveAspectFit
                                 sourceSize: Qt.size(24, 24)
-                                source: fileDelegate.model.thumbnail
+                                source: fileDelegate.model.isDir ? "" : fileDelegate.model.thumbnail
                             }
                             // A link's mark at the icon's corner; a broken link's says so.
                             Rectangle {
