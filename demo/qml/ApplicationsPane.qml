@@ -30,13 +30,26 @@ Pane {
         }
         const sourceRow = filterModel.mapRowToSource(row);
         const storageId = applications.get(sourceRow).storageId;
-        if (!applications.trigger(sourceRow, "", undefined)) {
-            return false;
-        }
         dismissError();
+        // Marked before the call: launchFinished may come while trigger() still runs.
         // A new array, so that the tiles' bindings see the change.
         starting = starting.concat([storageId]);
+        if (!applications.trigger(sourceRow, "", undefined)) {
+            // Nothing began, so no launchFinished will come.
+            stopStarting(storageId);
+            return false;
+        }
         return true;
+    }
+
+    // One start of storageId has ended.
+    function stopStarting(storageId) {
+        const at = starting.indexOf(storageId);
+        if (at >= 0) {
+            const rest = starting.slice();
+            rest.splice(at, 1);
+            starting = rest;
+        }
     }
 
     function dismissError() {
@@ -55,12 +68,7 @@ Pane {
         showErrorDialogs: false
 
         onLaunchFinished: (storageId, desktopAction, success, errorString) => {
-            const at = pane.starting.indexOf(storageId);
-            if (at >= 0) {
-                const rest = pane.starting.slice();
-                rest.splice(at, 1);
-                pane.starting = rest;
-            }
+            pane.stopStarting(storageId);
             if (success) {
                 return;
             }
