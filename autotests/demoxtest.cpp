@@ -7,9 +7,9 @@
 #include "demowindow.h"
 #include "modalwatchdog.h"
 #include "testsandbox.h"
-#include "tiletint.h"
 #include "xsession.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -18,7 +18,10 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <KProtocolInfo>
+
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,6 +45,23 @@ constexpr int processTimeout = 30000;
 constexpr QRgb pixmapColour = 0xff2846dc;
 
 const char longName[] = "a name far too long to be shown whole in the narrowest file pane.txt";
+
+// WCAG 2 relative luminance: the sRGB channels linearised, weighted 0.2126, 0.7152, 0.0722.
+qreal relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// WCAG 2 contrast ratio (L1 + 0.05) / (L2 + 0.05), lighter over darker: 1 to 21.
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions permissions = {})
 {
@@ -221,7 +242,7 @@ qreal iconContrast(const QImage &screen, const QRect &region)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = screen.pixel(x, y);
             if (!nearColour(pixel, background, 8)) {
-                ratios.append(TileTint::contrastRatio(QColor(pixel), QColor(background)));
+                ratios.append(contrastRatio(QColor(pixel), QColor(background)));
             }
         }
     }
@@ -279,6 +300,42 @@ private:
 };
 }
 
+// Notes each value a QML property takes, from its change signal on.
+class PropertyRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    PropertyRecorder(QObject *target, const char *name)
+        : m_target(target)
+        , m_property(target->metaObject()->property(target->metaObject()->indexOfProperty(name)))
+    {
+        const int slot = metaObject()->indexOfSlot("changed()");
+        m_connected = m_property.hasNotifySignal() && connect(target, m_property.notifySignal(), this, metaObject()->method(slot));
+    }
+
+    bool isConnected() const
+    {
+        return m_connected;
+    }
+    QVariantList values() const
+    {
+        return m_values;
+    }
+
+private Q_SLOTS:
+    void changed()
+    {
+        m_values.append(m_property.read(m_target));
+    }
+
+private:
+    QObject *m_target;
+    QMetaProperty m_property;
+    bool m_connected = false;
+    QVariantList m_values;
+};
+
 class DemoXTest : public QObject
 {
     Q_OBJECT
@@ -324,7 +381,11 @@ private Q_SLOTS:
     void sortMenuOrders();
     void typeToFind();
     void tileGridCentred();
+    void failingLaunchIsShown_data();
     void failingLaunchIsShown();
+    void launchShowsBusyUntilStarted();
+    void applicationsInReadingOrder();
+    void folderWithImageShowsPreviews();
     void maximisedWindowWidensFilePane();
     void cleanupTestCase();
 
@@ -357,6 +418,7 @@ private:
     QString m_big;
     QString m_names;
     QString m_sorted;
+    QString m_images;
 };
 
 QQuickItem *DemoXTest::item(const char *name) const
@@ -609,6 +671,17 @@ void DemoXTest::initTestCase()
     QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-terminal.desktop"),
                       "[Desktop Entry]\nType=Application\nName=Fixture Terminal\nKeywords=corvantaterminal;\nTerminal=true\nExec=" + QFile::encodeName(mark)
                           + " terminal\n"));
+    // A program that is not there: KIO cannot start it.
+    QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-missing.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Fixture Missing\nKeywords=corvantamissing;\nExec=" + QFile::encodeName(sandbox->root())
+                          + "/no-such-program missing\n"));
+    // Names that a byte order, or one of case and accents, would put elsewhere: in reading
+    // order they are Ångström, Galculator, GNU, GVim, mtPaint, Zathura.
+    for (const char *name : {"Zathura", "mtPaint", "GVim", "GNU", "Galculator", "\xc3\x85ngstr\xc3\xb6m"}) {
+        const QByteArray file = QByteArray(name).toLower().replace("\xc3\x85", "a").replace("\xc3\xb6", "o");
+        QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-order-") + QString::fromLatin1(file) + QStringLiteral(".desktop"),
+                          QByteArray("[Desktop Entry]\nType=Application\nName=") + name + " Order Fixture\nExec=" + QFile::encodeName(mark) + " order\n"));
+    }
     // An icon found only among the unthemed pixmaps, as some distributions' programs install theirs.
     QImage pixmap(48, 48, QImage::Format_ARGB32);
     pixmap.fill(QColor::fromRgba(pixmapColour));
@@ -621,6 +694,16 @@ void DemoXTest::initTestCase()
         QVERIFY(writeFile(data + QStringLiteral("/applications/fixture-") + QLatin1String(app.file) + QStringLiteral(".desktop"),
                           QByteArray("[Desktop Entry]\nType=Application\n") + app.entry + "Exec=" + QFile::encodeName(mark) + ' ' + app.file + "\n"));
     }
+
+    // A folder with a picture (4:1) and a text file, for the previews.
+    m_images = sandbox->root() + QStringLiteral("/images");
+    QVERIFY(QDir().mkpath(m_images));
+    QImage wide(192, 48, QImage::Format_RGB32);
+    wide.fill(QColor(0x20, 0xc0, 0x40));
+    QVERIFY(wide.save(m_images + QStringLiteral("/wide.png")));
+    QVERIFY(writeFile(m_images + QStringLiteral("/words.txt"), "words\n"));
+    QVERIFY(QDir().mkpath(m_images + QStringLiteral("/album")));
+    QVERIFY(wide.save(m_images + QStringLiteral("/album/inside.png")));
 
     DemoWindow::prepareApplication();
     m_demo = std::make_unique<DemoWindow>();
@@ -936,7 +1019,7 @@ void DemoXTest::tilesTintedHonestly()
     QCOMPARE(tile(2)->property("backgroundColor").value<QColor>(), palette.color(QPalette::Button));
     for (int row = 0; row < 3; ++row) {
         const QColor background = tile(row)->property("backgroundColor").value<QColor>();
-        QVERIFY(TileTint::contrastRatio(background, palette.color(QPalette::ButtonText)) >= 4.5);
+        QVERIFY(contrastRatio(background, palette.color(QPalette::ButtonText)) >= 4.5);
     }
 }
 
@@ -1420,7 +1503,7 @@ void DemoXTest::iconsAndMenuStandApart()
     };
     for (const auto &[edge, outside] : edges) {
         QVERIFY2(nearColour(screen.pixel(outside), base.rgb()), qPrintable(QColor(screen.pixel(outside)).name()));
-        const qreal contrast = TileTint::contrastRatio(QColor(screen.pixel(edge)), QColor(screen.pixel(outside)));
+        const qreal contrast = contrastRatio(QColor(screen.pixel(edge)), QColor(screen.pixel(outside)));
         QVERIFY2(
             contrast >= 3,
             qPrintable(
@@ -1609,28 +1692,151 @@ void DemoXTest::tileGridCentred()
     QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 px left, %2 px right").arg(left).arg(right)));
 }
 
+void DemoXTest::failingLaunchIsShown_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ending");
+    // How the line goes: the next start that works clears it, the person dismisses it, or it
+    // goes by itself.
+    QTest::newRow("terminal program, no terminal") << QStringLiteral("corvantaterminal") << QStringLiteral("Fixture Terminal") << QStringLiteral("next start");
+    QTest::newRow("missing program") << QStringLiteral("corvantamissing") << QStringLiteral("Fixture Missing") << QStringLiteral("dismissed");
+    QTest::newRow("missing program, left alone") << QStringLiteral("corvantamissing") << QStringLiteral("Fixture Missing") << QStringLiteral("timed out");
+}
+
 void DemoXTest::failingLaunchIsShown()
 {
+    QFETCH(QString, keyword);
+    QFETCH(QString, name);
+    QFETCH(QString, ending);
     QFile::remove(m_marker);
-    QVERIFY(search(QStringLiteral("corvantaterminal")));
+    QObject *pane = m_window->findChild<QObject *>(QStringLiteral("applicationsPane"));
+    QVERIFY(pane);
+    const QVariant timeout = pane->property("errorTimeout");
+    QVERIFY(timeout.toInt() >= 5000);
+    if (ending == QLatin1String("timed out")) {
+        pane->setProperty("errorTimeout", 1500);
+    }
+    QVERIFY(search(keyword));
     QTRY_COMPARE_WITH_TIMEOUT(item("tileGrid")->property("count").toInt(), 1, uiTimeout);
     QQuickItem *error = item("launchError");
     QVERIFY(error);
     QVERIFY(!error->isVisible());
     QVERIFY(keys({QStringLiteral("Return")}));
     QTRY_VERIFY_WITH_TIMEOUT(error->isVisible(), uiTimeout);
-    QVERIFY2(error->property("text").toString().startsWith(QLatin1String("Fixture Terminal could not be started: ")),
-             qPrintable(error->property("text").toString()));
+    const QString text = error->property("text").toString();
+    // The name, then KIO's reason.
+    QVERIFY2(text.startsWith(name + QLatin1String(" could not be started: ")) && text.size() > name.size() + 24, qPrintable(text));
     QVERIFY(!QFile::exists(m_marker));
     // Told in the window, not in a box.
     QVERIFY(m_watchdog.takeClosed().isEmpty());
 
-    // The next start that works clears it.
+    if (ending == QLatin1String("next start")) {
+        QVERIFY(search(QStringLiteral("corvantamarker")));
+        QTRY_COMPARE_WITH_TIMEOUT(item("tileGrid")->property("count").toInt(), 3, uiTimeout);
+        QVERIFY(keys({QStringLiteral("Return")}));
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), QStringLiteral("Alpha\n"), uiTimeout);
+        QVERIFY(!error->isVisible());
+    } else if (ending == QLatin1String("dismissed")) {
+        QQuickItem *dismiss = item("dismissLaunchError");
+        QVERIFY(dismiss && dismiss->isVisible());
+        QVERIFY(clickAt(dismiss, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!error->isVisible(), uiTimeout);
+        // The pointer back outside the window, so that no tile shows as hovered.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023")}));
+    } else {
+        // Still there a moment later, gone after the time-out.
+        QVERIFY(!waitWithoutQuitting(700, [error] {
+            return !error->isVisible();
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(!error->isVisible(), uiTimeout);
+        pane->setProperty("errorTimeout", timeout);
+    }
+    QVERIFY(!item("launchErrorLine")->isVisible());
+}
+
+void DemoXTest::launchShowsBusyUntilStarted()
+{
+    QFile::remove(m_marker);
     QVERIFY(search(QStringLiteral("corvantamarker")));
-    QTRY_COMPARE_WITH_TIMEOUT(item("tileGrid")->property("count").toInt(), 3, uiTimeout);
+    QQuickItem *grid = item("tileGrid");
+    QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 3, uiTimeout);
+    QQuickItem *tile = nullptr;
+    QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tile), Q_ARG(int, 0));
+    QVERIFY(tile);
+    QQuickItem *busy = nullptr;
+    for (QQuickItem *candidate : tile->findChildren<QQuickItem *>(QStringLiteral("launchBusy"))) {
+        busy = candidate;
+    }
+    QVERIFY(busy);
+    QCOMPARE(tile->property("starting").toBool(), false);
+    QVERIFY(!busy->isVisible());
+    PropertyRecorder starting(tile, "starting");
+    PropertyRecorder running(busy, "running");
+    QVERIFY(starting.isConnected() && running.isConnected());
+
     QVERIFY(keys({QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(readFile(m_marker), QStringLiteral("Alpha\n"), uiTimeout);
-    QVERIFY(!error->isVisible());
+    // Busy from the start on, not any more once the start has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(starting.values(), (QVariantList{true, false}), uiTimeout);
+    QCOMPARE(running.values(), (QVariantList{true, false}));
+    QVERIFY(!busy->isVisible());
+    QVERIFY(!item("launchError")->isVisible());
+}
+
+void DemoXTest::applicationsInReadingOrder()
+{
+    QVERIFY(search(QString()));
+    const auto *tiles = item("tileGrid")->property("model").value<QAbstractItemModel *>();
+    QVERIFY(tiles);
+    QStringList order;
+    for (int row = 0; row < tiles->rowCount(); ++row) {
+        const QString name = tiles->index(row, 0).data(Qt::DisplayRole).toString();
+        if (name.endsWith(QLatin1String(" Order Fixture"))) {
+            order.append(name.chopped(14));
+        }
+    }
+    // Case and accents ignored, as people read them (the model's collation).
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("\u00c5ngstr\u00f6m"),
+                          QStringLiteral("Galculator"),
+                          QStringLiteral("GNU"),
+                          QStringLiteral("GVim"),
+                          QStringLiteral("mtPaint"),
+                          QStringLiteral("Zathura")}));
+}
+
+void DemoXTest::folderWithImageShowsPreviews()
+{
+    if (!KProtocolInfo::isKnownProtocol(QStringLiteral("thumbnail"))) {
+        QSKIP("KIO's thumbnail worker is not installed for this KDE Frameworks (Debian 13 has it for KF 6 only): no previews to show");
+    }
+    QVERIFY(showFolder(m_images));
+    QQuickItem *imageRow = fileDelegate(QStringLiteral("wide.png"));
+    QQuickItem *textRow = fileDelegate(QStringLiteral("words.txt"));
+    QQuickItem *folderRow = fileDelegate(QStringLiteral("album"));
+    QVERIFY(imageRow && textRow && folderRow);
+    auto *preview = imageRow->property("preview").value<QQuickItem *>();
+    QVERIFY(preview);
+    // Image.Ready: the preview fits the row's 24x24 box, its proportions kept.
+    QTRY_COMPARE_WITH_TIMEOUT(preview->property("status").toInt(), 1, uiTimeout);
+    QCOMPARE(preview->implicitWidth(), 24.0);
+    QCOMPARE(preview->implicitHeight(), 6.0);
+    QVERIFY(preview->isVisible());
+    const auto icons = [](QQuickItem *row) {
+        return iconImages(row).size();
+    };
+    // The preview instead of the type's icon; the text file and the folder keep their icons.
+    QCOMPARE(icons(imageRow), 0);
+    for (QQuickItem *row : {textRow, folderRow}) {
+        QCOMPARE(icons(row), 1);
+        auto *rowPreview = row->property("preview").value<QQuickItem *>();
+        QVERIFY(!rowPreview->isVisible());
+        QVERIFY(rowPreview->property("source").toUrl().isEmpty());
+    }
+
+    // What the screen shows there is the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(colourShare(screenPixels(m_window), sceneRect(preview).adjusted(0, 10, 0, -10), qRgb(0x20, 0xc0, 0x40)) > 0.6, uiTimeout);
 }
 
 void DemoXTest::maximisedWindowWidensFilePane()

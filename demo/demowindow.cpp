@@ -4,7 +4,6 @@
 #include "demowindow.h"
 #include "icontone.h"
 #include "linktarget.h"
-#include "tiletint.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,9 +95,6 @@ void DemoWindow::prepareApplication()
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
     initDemoResources();
-    qmlRegisterSingletonType<TileTint>("CorvantaDemo", 1, 0, "TileTint", [](QQmlEngine *, QJSEngine *) -> QObject * {
-        return new TileTint;
-    });
     qmlRegisterSingletonType<IconTone>("CorvantaDemo", 1, 0, "IconTone", [](QQmlEngine *, QJSEngine *) -> QObject * {
         return new IconTone;
     });
@@ -127,7 +123,6 @@ bool DemoWindow::load(const QUrl &folder, const QString &filterText)
     m_engine.setInitialProperties({
         {QStringLiteral("folder"), folder},
         {QStringLiteral("filterText"), filterText},
-        {QStringLiteral("applications"), QVariant::fromValue<QObject *>(&m_applications)},
     });
     m_engine.load(QUrl(QStringLiteral("qrc:/qml/main.qml")));
     return window() != nullptr;

@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "applicationsmodel.h"
-
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -12,8 +10,7 @@
 class QQuickWindow;
 
 /**
- * The demo's window: its QML, the application list it shows and the engine that runs it, set
- * up as the program runs it. Counts what the QML engine warns about.
+ * The demo's window: its QML and the engine that runs it, set up as the program runs it. Counts what the QML engine warns about.
  */
 class DemoWindow : public QObject
 {
@@ -34,7 +31,6 @@ public:
     int warningCount() const;
 
 private:
-    ApplicationsModel m_applications;
     QQmlApplicationEngine m_engine;
     int m_warnings = 0;
 };

@@ -4,6 +4,7 @@
 #include "demowindow.h"
 #include "screenshottaker.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "corvanta-demo: the window has no files model\n");
         return ExitNoScreenshot;
     }
-    // The application list is complete from its construction on; only the listing is awaited.
+    // The folder's listing and the application list are awaited.
     ScreenshotTaker screenshot(window, files, parser.value(screenshotOption));
     QObject::connect(&screenshot, &ScreenshotTaker::finished, &app, [&demo](bool written) {
         if (!written) {

@@ -11,14 +11,6 @@
 
 class IconTone;
 class LinkTarget;
-class TileTint;
-
-struct TileTintDeclaration {
-    Q_GADGET
-    QML_FOREIGN(TileTint)
-    QML_NAMED_ELEMENT(TileTint)
-    QML_SINGLETON
-};
 
 struct IconToneDeclaration {
     Q_GADGET

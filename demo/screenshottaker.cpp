@@ -62,13 +62,14 @@ void ScreenshotTaker::poll()
     }
     if (m_clock.elapsed() > deadline) {
         m_timer.stop();
-        std::fprintf(stderr, "corvanta-demo: the listing did not complete in time, no screenshot taken\n");
+        std::fprintf(stderr, "corvanta-demo: the listing or the application list did not complete in time, no screenshot taken\n");
         Q_EMIT finished(false);
         return;
     }
 
     const int fileRows = m_files->rowCount();
-    const bool ready = filesListed() && fileRows == m_lastFileRows;
+    // The application list is read in the background; the window says when it has come.
+    const bool ready = filesListed() && fileRows == m_lastFileRows && m_window->property("applicationsReady").toBool();
     m_lastFileRows = fileRows;
     m_stableTicks = ready ? m_stableTicks + 1 : 0;
     if (m_stableTicks < settleTicks) {

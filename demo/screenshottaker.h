@@ -12,7 +12,8 @@ class QAbstractItemModel;
 class QQuickWindow;
 
 /**
- * Saves one picture of the window as PNG once the folder listing has completed and the views
+ * Saves one picture of the window as PNG once the folder listing has completed, the window
+ * says that its applications have been read (its applicationsReady property) and the views
  * have settled, then reports whether it was written.
  */
 class ScreenshotTaker : public QObject

@@ -6,34 +6,86 @@ import QtQuick.Controls 2.15
 import QtQuick.Controls.impl 2.15
 import QtQuick.Layouts 1.15
 import org.fenndorival 1.0
+import org.fenndorival.applications 1.0
 import CorvantaDemo 1.0
 
 Pane {
     id: pane
 
-    // The installed applications: roles display, description, keywords, decoration, launch(row)
-    // and the signal launchFailed(name, errorString). Used here, in launch() and in the
-    // Connections below, and nowhere else.
-    property var applications
     property alias filterText: searchField.text
     readonly property alias filterModel: filterModel
-    // Why the last application could not be started; "" when it could.
+    readonly property alias applications: applications
+    // Why the last start failed; "" when there is nothing to tell.
     property string launchError: ""
+    // The storage ids of the applications being started, once per start that has not ended:
+    // their tiles show that they are busy.
+    property var starting: []
+    // How long an error line stays when nobody dismisses it, in milliseconds.
+    property int errorTimeout: 15000
 
     // Starts the application in row of the filtered list.
     function launch(row) {
         if (row < 0 || row >= grid.count) {
             return false;
         }
-        launchError = "";
-        return pane.applications.launch(filterModel.mapRowToSource(row));
+        const sourceRow = filterModel.mapRowToSource(row);
+        const storageId = applications.get(sourceRow).storageId;
+        dismissError();
+        // Marked before the call: launchFinished may come while trigger() still runs.
+        // A new array, so that the tiles' bindings see the change.
+        starting = starting.concat([storageId]);
+        if (!applications.trigger(sourceRow, "", undefined)) {
+            // Nothing began, so no launchFinished will come.
+            stopStarting(storageId);
+            return false;
+        }
+        return true;
     }
 
-    Connections {
-        target: pane.applications
-        function onLaunchFailed(name, errorString) {
-            pane.launchError = qsTr("%1 could not be started: %2").arg(name).arg(errorString);
+    // One start of storageId has ended.
+    function stopStarting(storageId) {
+        const at = starting.indexOf(storageId);
+        if (at >= 0) {
+            const rest = starting.slice();
+            rest.splice(at, 1);
+            starting = rest;
         }
+    }
+
+    function dismissError() {
+        launchError = "";
+        errorLineTimer.stop();
+    }
+
+    function isStarting(storageId) {
+        return starting.indexOf(storageId) >= 0;
+    }
+
+    ApplicationsModel {
+        id: applications
+
+        // The failure shows in the pane's error line instead of a box.
+        showErrorDialogs: false
+
+        onLaunchFinished: (storageId, desktopAction, success, errorString) => {
+            pane.stopStarting(storageId);
+            if (success) {
+                return;
+            }
+            // The name as listed now; the id if the application went meanwhile.
+            const row = applications.indexOf(storageId);
+            const name = row >= 0 ? applications.get(row).display : storageId;
+            pane.launchError = qsTr("%1 could not be started: %2").arg(name).arg(errorString);
+            errorLineTimer.restart();
+        }
+    }
+
+    // An error line that nobody dismisses goes by itself.
+    Timer {
+        id: errorLineTimer
+
+        interval: pane.errorTimeout
+        onTriggered: pane.launchError = ""
     }
 
     function handleSearchKey(event) {
@@ -103,13 +155,39 @@ Pane {
             Keys.onPressed: (event) => pane.handleSearchKey(event)
         }
 
-        Label {
-            objectName: "launchError"
+        // Why a start failed, until the person dismisses it or it times out.
+        Frame {
+            objectName: "launchErrorLine"
             Layout.fillWidth: true
-            visible: text !== ""
-            text: pane.launchError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            visible: pane.launchError !== ""
+            padding: 4
+
+            RowLayout {
+                anchors.fill: parent
+
+                Label {
+                    objectName: "launchError"
+                    Layout.fillWidth: true
+                    text: pane.launchError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                }
+                ToolButton {
+                    id: dismissButton
+
+                    objectName: "dismissLaunchError"
+                    icon.name: "window-close"
+                    icon.color: IconTone.isMonochrome("window-close", 16) ? dismissButton.palette.buttonText : "transparent"
+                    text: qsTr("Dismiss")
+                    display: AbstractButton.IconOnly
+                    focusPolicy: Qt.TabFocus
+                    onClicked: pane.dismissError()
+
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: text
+                }
+            }
         }
 
         // The tiles centred in the pane: the grid is as wide as its whole columns, with the
@@ -148,7 +226,7 @@ Pane {
 
                 model: SmartFilterModel {
                     id: filterModel
-                    sourceModel: pane.applications
+                    sourceModel: applications
                     filterText: searchField.text
                     // "touche" finds "Touché", "edit text" finds "Text Editor", the best match first.
                     ignoreAccents: true
@@ -159,7 +237,7 @@ Pane {
                 delegate: ItemDelegate {
                     id: tile
 
-                    // The roles (display, decoration, description) through model: a button's
+                    // The roles (display, decoration, description, storageId) through model: a button's
                     // own display property takes that name.
                     required property var model
                     required property int index
@@ -168,6 +246,8 @@ Pane {
                     readonly property bool current: GridView.isCurrentItem && tile.GridView.view.activeFocus
                     readonly property alias nameLabel: nameLabel
                     readonly property alias backgroundColor: tileBackground.color
+                    // From its start until launchFinished: the pane around the delegate, see onClicked.
+                    readonly property bool starting: pane.isStarting(tile.model.storageId) // qmllint disable unqualified
 
                     width: tile.GridView.view.cellWidth - 8
                     height: tile.GridView.view.cellHeight - 8
@@ -178,14 +258,26 @@ Pane {
                     contentItem: ColumnLayout {
                         spacing: 4
 
-                        IconImage {
+                        Item {
                             Layout.alignment: Qt.AlignHCenter
                             Layout.preferredWidth: 48
                             Layout.preferredHeight: 48
-                            name: tile.model.decoration
-                            sourceSize: Qt.size(48, 48)
-                            // A monochrome icon takes the text colour; others keep theirs.
-                            color: IconTone.isMonochrome(tile.model.decoration, 48) ? tile.palette.buttonText : "transparent"
+
+                            IconImage {
+                                anchors.fill: parent
+                                name: tile.model.decoration
+                                sourceSize: Qt.size(48, 48)
+                                // A monochrome icon takes the text colour; others keep theirs.
+                                color: IconTone.isMonochrome(tile.model.decoration, 48) ? tile.palette.buttonText : "transparent"
+                                // Faded while the application starts, under the busy indicator.
+                                opacity: tile.starting ? 0.4 : 1
+                            }
+                            BusyIndicator {
+                                objectName: "launchBusy"
+                                anchors.fill: parent
+                                visible: running
+                                running: tile.starting
+                            }
                         }
                         Label {
                             id: nameLabel
@@ -209,8 +301,8 @@ Pane {
                         id: tileBackground
 
                         radius: 8
-                        color: TileTint.background(tile.tint, tile.palette.button, tile.palette.buttonText, tile.palette.highlight,
-                                                   tile.down ? TileTint.Pressed : tile.hovered ? TileTint.Hovered : TileTint.Rest)
+                        color: TileColors.backgroundFor(tile.tint, tile.down ? TileColors.Pressed : tile.hovered ? TileColors.Hovered : TileColors.Rest,
+                                                        tile.palette.button, tile.palette.buttonText, tile.palette.highlight)
                         border.width: tile.current ? 3 : 1
                         border.color: tile.current ? tile.palette.highlight : tile.palette.mid
                     }
@@ -232,7 +324,8 @@ Pane {
                     parent: tileArea
                     anchors.centerIn: parent
                     visible: grid.count === 0
-                    text: qsTr("No application matches")
+                    // Nothing matches only once the applications have been read.
+                    text: applications.status === ApplicationsModel.Loading ? qsTr("Loading applications…") : qsTr("No application matches")
                     opacity: 0.6
                 }
             }

@@ -471,7 +471,7 @@ Pane {
                 delegate: ItemDelegate {
                     id: fileDelegate
 
-                    // The row's roles (display, decoration, url, isDir, isLink, actionList),
+                    // The row's roles (display, decoration, thumbnail, url, isDir, isLink, actionList),
                     // through model: a button's own display property takes that name.
                     required property var model
                     required property int index
@@ -479,6 +479,7 @@ Pane {
                     readonly property bool current: ListView.isCurrentItem
                     readonly property bool brokenLink: fileDelegate.model.isLink && LinkTarget.isBroken(fileDelegate.model.url)
                     readonly property alias nameLabel: nameLabel
+                    readonly property alias preview: preview
                     readonly property color textColor: fileDelegate.highlighted ? fileDelegate.palette.highlightedText : fileDelegate.palette.text
 
                     // A name on one line: each line break in it shows as a return sign.
@@ -512,12 +513,30 @@ Pane {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
 
+                            // The type's icon stays until the preview is there, and where
+                            // there is none (an empty thumbnail) or it failed.
                             IconImage {
                                 anchors.fill: parent
+                                visible: preview.status !== Image.Ready
                                 name: fileDelegate.model.decoration
                                 sourceSize: Qt.size(24, 24)
                                 // A monochrome icon takes the text colour; others keep theirs.
                                 color: IconTone.isMonochrome(fileDelegate.model.decoration, 24) ? fileDelegate.textColor : "transparent"
+                            }
+                            // KIO's preview of the file, made for the row's icon box. Folders
+                            // keep their icon: at this size their preview (what they hold,
+                            // drawn small on the folder) shows nothing more, and one that
+                            // fails (a folder with nothing to show) would be a load error.
+                            Image {
+                                id: preview
+
+                                objectName: "preview"
+                                anchors.fill: parent
+                                visible: status === Image.Ready
+                                asynchronous: true
+                                fillMode: Image.PreserveAspectFit
+                                sourceSize: Qt.size(24, 24)
+                                source: fileDelegate.model.isDir ? "" : fileDelegate.model.thumbnail
                             }
                             // A link's mark at the icon's corner; a broken link's says so.
                             Rectangle {

@@ -3,15 +3,17 @@
 
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import org.fenndorival.applications 1.0
 
 ApplicationWindow {
     id: window
 
     required property url folder
     required property string filterText
-    required property QtObject applications
     // Read by the screenshot code to know when the listing is complete.
     readonly property QtObject filesModel: filesPane.model
+    // And when the applications have been read.
+    readonly property bool applicationsReady: applicationsPane.applications.status === ApplicationsModel.Ready
     // The file pane's share of the window's width: it grows with the window (maximised, it
     // is not left at the width it had), and dragging the handle sets a new share.
     property real filesShare: 0.4
@@ -52,10 +54,10 @@ ApplicationWindow {
         ApplicationsPane {
             id: applicationsPane
 
+            objectName: "applicationsPane"
             SplitView.fillWidth: true
             // One tile and its scroll bar.
             SplitView.minimumWidth: 200
-            applications: window.applications
             filterText: window.filterText
         }
     }
