@@ -162,7 +162,7 @@ QColor centre(const QImage &image)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-// Where KIO keeps the preview of @p path (freedesktop thumbnail specification).
+// Where KIO keeps the preview of @p path (the freedesktop thumbnail cache: the MD5 of its URI under the size folder).
 QString cachedPreviewPath(const QString &path, const QString &sizeFolder)
 {
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
@@ -713,7 +713,7 @@ void ThumbnailTest::cacheWrittenAndReused()
         QVERIFY(preview.wait());
         QVERIFY(isClose(centre(preview.image()), Qt::red));
     }
-    // Written as the freedesktop specification says: the file's URI and modification time.
+    // The cache file names the source by its URI and modification time (Thumb::URI, Thumb::MTime).
     QImage entry(cached);
     QVERIFY(!entry.isNull());
     QCOMPARE(entry.size(), QSize(128, 32));
