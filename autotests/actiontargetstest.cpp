@@ -7,6 +7,7 @@
 // long for the trash, and a folder that cannot be written to. Every refusal must leave the
 // trash (files and records) and the folder as they were, and say why in actionFinished().
 
+#include "dirmodellisting.h"
 #include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "testsandbox.h"
@@ -191,19 +192,7 @@ bool ActionTargetsTest::trashByKio(const QString &path)
 
 std::unique_ptr<QObject> ActionTargetsTest::createListing(const QUrl &url, const QByteArray &properties)
 {
-    QQmlComponent component(m_engine);
-    component.setData("import org.corvanta 1.0\nDirModel { showErrorDialogs: false; " + properties + " }\n", QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    auto *dirModel = object ? object->findChild<KDirModel *>() : nullptr;
-    if (!dirModel) {
-        return nullptr;
-    }
-    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
-    object->setProperty("url", url);
-    if (completed.isEmpty() && !completed.wait(waitTimeout)) {
-        return nullptr;
-    }
-    return object;
+    return createListedDirModel(m_engine, url, "showErrorDialogs: false; " + properties, waitTimeout);
 }
 
 bool ActionTargetsTest::triggerAndWait(QObject *model, int row, const QString &actionId, const QVariant &argument, bool &started, QVariantList &outcome)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvanta developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "dirmodellisting.h"
 #include "dirmodeltesttools.h"
 #include "modalwatchdog.h"
 #include "sandboxedtestmain.h"
@@ -507,19 +508,7 @@ QStringList DirModelActionsTest::trashContents() const
 
 std::unique_ptr<QObject> DirModelActionsTest::createListing(const QUrl &url, const QByteArray &properties) const
 {
-    QQmlComponent component(m_engine);
-    component.setData("import org.corvanta 1.0\nDirModel { " + properties + " }\n", QUrl());
-    std::unique_ptr<QObject> object(component.create());
-    auto *dirModel = object ? object->findChild<KDirModel *>() : nullptr;
-    if (!dirModel) {
-        return nullptr;
-    }
-    QSignalSpy completed(dirModel->dirLister(), qOverload<>(&KCoreDirLister::completed));
-    object->setProperty("url", url);
-    if (completed.isEmpty() && !completed.wait(waitTimeout)) {
-        return nullptr;
-    }
-    return object;
+    return createListedDirModel(m_engine, url, properties, waitTimeout);
 }
 
 // The action ids of a row's list, "separator" for the separator.

@@ -277,20 +277,11 @@ void FilterBenchmark::runWorkload(const QString &label,
         const qint64 elapsed = timer.nsecsElapsed();
         return total >= 0 ? elapsed : -1;
     });
-    const auto remapRun = [&texts](RemapFloorModel &floor) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int step = 0; step < texts.size(); ++step) {
-            floor.setStep(step);
-            floor.rowCount();
-        }
-        return timer.nsecsElapsed();
-    };
     const int remapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
-        return remapRun(remap);
+        return remap.timeSteps(int(texts.size()));
     });
     const int displayRemapIndex = contest.add(QStringLiteral("remap floor, display-role answers"), [&] {
-        return remapRun(displayRemap);
+        return displayRemap.timeSteps(int(texts.size()));
     });
 
     if (oneRoleIndex >= 0) {
@@ -411,13 +402,7 @@ void FilterBenchmark::runDefaultWorkload(const QString &source, QAbstractItemMod
         return BenchSupport::typeInto(ours.get(), "filterText", texts, oursCounts);
     });
     const int remapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (int step = 0; step < texts.size(); ++step) {
-            remap.setStep(step);
-            remap.rowCount();
-        }
-        return timer.nsecsElapsed();
+        return remap.timeSteps(int(texts.size()));
     });
     const int readingIndex = contest.add(QStringLiteral("the same filter reading every value anew"), [&] {
         readingCounts.clear();

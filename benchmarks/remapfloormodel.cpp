@@ -3,6 +3,8 @@
 
 #include "remapfloormodel.h"
 
+#include <QElapsedTimer>
+
 RemapFloorModel::RemapFloorModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -21,6 +23,17 @@ void RemapFloorModel::setStep(int step)
 {
     m_step = step;
     invalidateFilter();
+}
+
+qint64 RemapFloorModel::timeSteps(int steps)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int step = 0; step < steps; ++step) {
+        setStep(step);
+        rowCount();
+    }
+    return timer.nsecsElapsed();
 }
 
 bool RemapFloorModel::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const

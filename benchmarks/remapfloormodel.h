@@ -24,6 +24,9 @@ public:
     /** Switches to the answers of @p step and filters again. */
     void setStep(int step);
 
+    /** Goes through steps 0 to @p steps - 1, as typing goes through its texts; the nanoseconds it took. */
+    qint64 timeSteps(int steps);
+
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
 

@@ -155,13 +155,7 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
         return BenchSupport::typeInto(ranked.get(), "filterText", texts, rankedCounts);
     });
     const int wordsRemapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
-        QElapsedTimer timer;
-        timer.start();
-        for (int step = 0; step < texts.size(); ++step) {
-            wordsRemap.setStep(step);
-            wordsRemap.rowCount();
-        }
-        return timer.nsecsElapsed();
+        return wordsRemap.timeSteps(int(texts.size()));
     });
     int callbackIndex = -1;
     if (callback) {
