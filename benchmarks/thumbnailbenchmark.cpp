@@ -312,8 +312,10 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
         return elapsed;
     }
     // Page by page, as a user looks through the folder, each page shown before the next.
+    // Moved from the event loop, as a theme's key handler moves it: the delegates it lets go
+    // are deleted later, and processEvents() never runs a deletion posted outside any event.
     for (int first = screenful; first < photoCount; first += screenful) {
-        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Q_ARG(int, first), Q_ARG(int, 0));
+        QMetaObject::invokeMethod(grid, "positionViewAtIndex", Qt::QueuedConnection, Q_ARG(int, first), Q_ARG(int, 0));
         if (!BenchSupport::waitUntil(
                 [&] {
                     status = screenStatus(grid, first, photoCount);
