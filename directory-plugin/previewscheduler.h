@@ -46,7 +46,9 @@ class PreviewScheduler : public QObject
 
 public:
     static constexpr int MaxJobs = 3;
-    static constexpr int MaxBatch = 8;
+    // Small: while a folder is still being listed its first rows are soon other files, and a
+    // small job wastes less on them; the last jobs of a screenful also end closer together.
+    static constexpr int MaxBatch = 4;
     static constexpr int MaxWaiting = 4096;
     static constexpr int MaxFailures = 4096;
     static constexpr int StallTimeout = 20000;
