@@ -290,8 +290,7 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
     QQuickWindow window;
     window.resize(columns * cellSize, rows * cellSize);
     grid->setParentItem(window.contentItem());
-    if (!getenv("NOSHOW"))
-        window.show();
+    window.show();
     QObject *files = qvariant_cast<QObject *>(grid->property("files"));
 
     QElapsedTimer timer;
