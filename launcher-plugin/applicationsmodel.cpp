@@ -310,7 +310,10 @@ void ApplicationsModel::applyRows(const ApplicationEntryList &target)
     }
     if (m_rows.isEmpty()) {
         beginInsertRows(QModelIndex(), 0, target.size() - 1);
-        m_rows = target;
+        // A copy made here, not the worker's list shared: the rows grow in place later, and
+        // glibc grows a block in the worker's own heap, where this thread would first sort
+        // all that the reading freed there (milliseconds after each reading).
+        m_rows = ApplicationEntryList(target.cbegin(), target.cend());
         endInsertRows();
         return;
     }
