@@ -40,6 +40,11 @@ ApplicationListModel::ApplicationListModel(const QVector<Application> &applicati
     : QAbstractListModel(parent)
     , m_applications(applications)
 {
+    // Kept as the other values are: a model that offers such a role has it at hand.
+    m_searchTexts.reserve(applications.size());
+    for (const Application &application : applications) {
+        m_searchTexts.append(searchText(application.name, application.comment, application.keywords));
+    }
 }
 
 ApplicationListModel::~ApplicationListModel() = default;
@@ -85,6 +90,11 @@ QVector<ApplicationListModel::Application> ApplicationListModel::installed()
     return applications;
 }
 
+QString ApplicationListModel::searchText(const QString &name, const QString &description, const QStringList &keywords)
+{
+    return QStringList{name, description, keywords.join(QLatin1Char('\n'))}.join(QLatin1Char('\n'));
+}
+
 int ApplicationListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_applications.size();
@@ -105,6 +115,8 @@ QVariant ApplicationListModel::data(const QModelIndex &index, int role) const
         return application.keywords;
     case GenericNameRole:
         return application.genericName;
+    case SearchTextRole:
+        return m_searchTexts.at(index.row());
     default:
         return QVariant();
     }
@@ -117,5 +129,6 @@ QHash<int, QByteArray> ApplicationListModel::roleNames() const
         {DescriptionRole, QByteArrayLiteral("description")},
         {KeywordsRole, QByteArrayLiteral("keywords")},
         {GenericNameRole, QByteArrayLiteral("genericName")},
+        {SearchTextRole, QByteArrayLiteral("searchText")},
     };
 }

@@ -9,7 +9,8 @@
 
 /**
  * A list of applications as a launcher's model offers it: roles "display" (the name),
- * "description" (the comment), "keywords" (a string list) and "genericName".
+ * "description" (the comment), "keywords" (a string list) and "genericName"; "searchText"
+ * holds the first three in one text, for a filter that searches a single role.
  */
 class ApplicationListModel : public QAbstractListModel
 {
@@ -20,6 +21,7 @@ public:
         DescriptionRole = Qt::UserRole + 1,
         KeywordsRole,
         GenericNameRole,
+        SearchTextRole,
     };
 
     struct Application {
@@ -38,10 +40,14 @@ public:
     /** The applications installed on this machine, as the desktop's menu lists them. */
     static QVector<Application> installed();
 
+    /** A row's name, description and keywords in one text, one per line: no typed text spans two. */
+    static QString searchText(const QString &name, const QString &description, const QStringList &keywords);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
     QVector<Application> m_applications;
+    QVector<QString> m_searchTexts;
 };

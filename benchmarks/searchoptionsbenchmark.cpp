@@ -128,20 +128,26 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     QVector<int> callbackCounts;
 
     // What Qt's proxy spends on the rows that accents + words keep, which are not the rows that
-    // the filter without options keeps: its answers, taken from it beforehand.
-    QVector<QVector<bool>> wordsAnswers;
-    auto *wordsProxy = qobject_cast<QSortFilterProxyModel *>(words.get());
-    for (const QString &text : texts) {
-        QQmlProperty(words.get(), QStringLiteral("filterText")).write(text);
-        QVector<bool> step(model.rowCount(), false);
-        for (int row = 0; row < wordsProxy->rowCount(); ++row) {
-            step[wordsProxy->mapToSource(wordsProxy->index(row, 0)).row()] = true;
+    // the filter without options keeps: each filter's answers, taken from it beforehand.
+    const auto answersOf = [&](QObject *filter) {
+        QVector<QVector<bool>> answers;
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(filter);
+        for (const QString &text : texts) {
+            QQmlProperty(filter, QStringLiteral("filterText")).write(text);
+            QVector<bool> step(model.rowCount(), false);
+            for (int row = 0; row < proxy->rowCount(); ++row) {
+                step[proxy->mapToSource(proxy->index(row, 0)).row()] = true;
+            }
+            answers.append(step);
         }
-        wordsAnswers.append(step);
-    }
+        return answers;
+    };
     RemapFloorModel wordsRemap;
-    wordsRemap.setAnswers(wordsAnswers);
+    wordsRemap.setAnswers(answersOf(words.get()));
     wordsRemap.setSourceModel(&model);
+    RemapFloorModel plainRemap;
+    plainRemap.setAnswers(answersOf(plain.get()));
+    plainRemap.setSourceModel(&model);
 
     // The first keystroke of the warm-up round folds every row; the figures are of typing after that.
     Contest contest;
@@ -156,6 +162,9 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     });
     const int wordsRemapIndex = contest.add(QStringLiteral("remap floor: precomputed answers"), [&] {
         return wordsRemap.timeSteps(int(texts.size()));
+    });
+    const int plainRemapIndex = contest.add(QStringLiteral("remap floor, no option's answers"), [&] {
+        return plainRemap.timeSteps(int(texts.size()));
     });
     int callbackIndex = -1;
     if (callback) {
@@ -214,6 +223,14 @@ void SearchOptionsBenchmark::runWorkload(const QVector<ApplicationListModel::App
     };
     add(QStringLiteral("filter %1, accents + words").arg(rows), wordsIndex, plainIndex, wordsTarget);
     add(QStringLiteral("filter %1, accents + words").arg(rows), wordsIndex, wordsRemapIndex, remapTarget);
+    // Words keep rows the whole text would not ("text e"), which come back in many ranges when
+    // the text is cleared: Qt's remapping, not the search, makes most of the difference.
+    m_report.addNote(QStringLiteral("search options, %1 rows: Qt's remapping alone (remap floor) costs %2 ms for the accents + words row sets and %3 "
+                                    "ms for the no-option row sets (x%4)")
+                         .arg(rows)
+                         .arg(contest.median(wordsRemapIndex) / 1e6, 0, 'f', 1)
+                         .arg(contest.median(plainRemapIndex) / 1e6, 0, 'f', 1)
+                         .arg(double(contest.median(wordsRemapIndex)) / double(contest.median(plainRemapIndex)), 0, 'f', 2));
     add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, plainIndex, rankedTarget);
     if (callbackIndex >= 0) {
         add(QStringLiteral("filter %1, accents + words + ranking").arg(rows), rankedIndex, callbackIndex, callbackTarget);

@@ -35,6 +35,11 @@ int ServiceListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_services.size();
 }
 
+QString ServiceListModel::description(const KService &service)
+{
+    return service.genericName().isEmpty() ? service.comment() : service.genericName();
+}
+
 QVariant ServiceListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
@@ -45,9 +50,12 @@ QVariant ServiceListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return service->name();
     case ApplicationListModel::DescriptionRole:
-        return service->genericName().isEmpty() ? service->comment() : service->genericName();
+        return description(*service);
     case ApplicationListModel::KeywordsRole:
         return service->keywords();
+    case ApplicationListModel::SearchTextRole:
+        // Read from the service as the other roles are.
+        return ApplicationListModel::searchText(service->name(), description(*service), service->keywords());
     default:
         return QVariant();
     }
@@ -59,5 +67,6 @@ QHash<int, QByteArray> ServiceListModel::roleNames() const
         {Qt::DisplayRole, QByteArrayLiteral("display")},
         {ApplicationListModel::DescriptionRole, QByteArrayLiteral("description")},
         {ApplicationListModel::KeywordsRole, QByteArrayLiteral("keywords")},
+        {ApplicationListModel::SearchTextRole, QByteArrayLiteral("searchText")},
     };
 }

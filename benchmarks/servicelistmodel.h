@@ -10,7 +10,8 @@
 /**
  * A list of applications whose values come from KService objects on every data() call, as a
  * launcher's model over KService gives them (the demo's ApplicationsModel): roles "display"
- * (the name), "description" (the generic name, else the comment) and "keywords".
+ * (the name), "description" (the generic name, else the comment), "keywords", and "searchText"
+ * (the three in one text).
  */
 class ServiceListModel : public QAbstractListModel
 {
@@ -30,5 +31,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    static QString description(const KService &service);
+
     KService::List m_services;
 };
