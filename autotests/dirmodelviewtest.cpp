@@ -694,6 +694,10 @@ void DirModelViewTest::resortOnOneChange()
     QVERIFY(waitForListing(model));
     const QStringList byName = shownOrder(model);
     QVERIFY(byName != order);
+    // Reversed and back: the rows have their places by name, which the change must drop.
+    model->setProperty("sortReversed", true);
+    model->setProperty("sortReversed", false);
+    QCOMPARE(shownOrder(model), byName);
     QSignalSpy layoutChanged(model, &QAbstractItemModel::layoutChanged);
     model->setProperty(property.constData(), property == "showDirsFirst" ? QVariant(bool(value)) : QVariant(value));
     QCOMPARE(shownOrder(model), order);
@@ -724,14 +728,20 @@ void DirModelViewTest::sortFieldOutOfRange()
 void DirModelViewTest::sortKeysFollowChanges_data()
 {
     QTest::addColumn<QByteArray>("field");
+    // Reversed and back first: the rows then have their places from that sort, which a
+    // changed entry must lose.
+    QTest::addColumn<bool>("resorted");
 
-    QTest::newRow("time") << QByteArrayLiteral("Time");
-    QTest::newRow("size") << QByteArrayLiteral("Size");
+    QTest::newRow("time") << QByteArrayLiteral("Time") << false;
+    QTest::newRow("size") << QByteArrayLiteral("Size") << false;
+    QTest::newRow("time-resorted") << QByteArrayLiteral("Time") << true;
+    QTest::newRow("size-resorted") << QByteArrayLiteral("Size") << true;
 }
 
 void DirModelViewTest::sortKeysFollowChanges()
 {
     QFETCH(QByteArray, field);
+    QFETCH(bool, resorted);
 
     // Each entry's key is read once: a changed entry must be read again, and move.
     const QString folder = makeFolder(QStringLiteral("keys-") + QLatin1String(QTest::currentDataTag()));
@@ -745,6 +755,12 @@ void DirModelViewTest::sortKeysFollowChanges()
     model->setProperty("url", QUrl::fromLocalFile(folder));
     QVERIFY(waitForListing(model));
     QCOMPARE(shownOrder(model), names);
+    if (resorted) {
+        model->setProperty("sortReversed", true);
+        QCOMPARE(shownOrder(model), QStringList({names.at(2), names.at(1), names.at(0)}));
+        model->setProperty("sortReversed", false);
+        QCOMPARE(shownOrder(model), names);
+    }
 
     // The first entry becomes the newest, or the largest.
     writeFile(folder + QStringLiteral("/a.txt"), QByteArray(field == "Size" ? 100 : 10, 'x'), base.addDays(field == "Time" ? 9 : 0));

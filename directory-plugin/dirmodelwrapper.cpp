@@ -115,6 +115,13 @@ DirModelWrapper::DirModelWrapper(QObject *parent)
     connect(this, &QAbstractItemModel::layoutChanged, this, &DirModelWrapper::updateCount);
     // Before the proxy connects: a new or changed row's keys are read when the proxy sorts it in.
     m_comparator.follow(m_dirModel, this);
+    // A sorted listing's rows have their keys read as they arrive, while the lister waits for
+    // the next batch, rather than all at once when the held rows go in place at the end.
+    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (m_heldRows.isHolding() && !parent.isValid()) {
+            m_comparator.readKeys(first, last);
+        }
+    });
     // A failed preview empties the row's thumbnail, so that QML shows the icon.
     connect(m_thumbnails, &ThumbnailSource::thumbnailChanged, this, [this](const QUrl &url) {
         const int row = indexOf(url);
@@ -490,6 +497,7 @@ void DirModelWrapper::applySorting()
     }
     m_comparator.setKey(comparatorKey(m_sortField));
     m_comparator.setDirsFirst(m_showDirsFirst);
+    rankRows();
     const Qt::SortOrder order = m_sortReversed ? Qt::DescendingOrder : Qt::AscendingOrder;
     if (sortColumn() == 0 && sortOrder() == order) {
         // Same column and order: the comparison changed under the proxy.
@@ -512,8 +520,17 @@ void DirModelWrapper::updateHeldRows()
     }
 }
 
+void DirModelWrapper::rankRows()
+{
+    if (m_sortField != Unsorted && sourceModel() == m_dirModel) {
+        m_comparator.rankRows();
+    }
+}
+
 void DirModelWrapper::refilterRows()
 {
+    // The held rows are most of a fast listing's: the proxy sorts them in by their ranks.
+    rankRows();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     invalidateRowsFilter();
 #else

@@ -184,6 +184,8 @@ private:
     void updateErrorHandling();
     void applySorting();
     void updateHeldRows();
+    // Ranks the rows for the proxy's sort, when most of them are new to the order.
+    void rankRows();
     void refilterRows();
     void setStatus(Status status, const QString &errorString);
     void listingFailed(KIO::Job *job);

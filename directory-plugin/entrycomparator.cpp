@@ -8,7 +8,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace
 {
@@ -43,12 +46,27 @@ EntryComparator::EntryComparator()
 
 void EntryComparator::setKey(Key key)
 {
+    if (key == m_key) {
+        return;
+    }
     m_key = key;
+    clearRanks();
 }
 
 void EntryComparator::setDirsFirst(bool dirsFirst)
 {
+    if (dirsFirst == m_dirsFirst) {
+        return;
+    }
     m_dirsFirst = dirsFirst;
+    clearRanks();
+}
+
+void EntryComparator::clearRanks()
+{
+    for (Entry &entry : m_entries) {
+        entry.rank = -1;
+    }
 }
 
 void EntryComparator::follow(const KDirModel *model, QObject *context)
@@ -160,6 +178,51 @@ const EntryComparator::Entry &EntryComparator::entry(const QModelIndex &index, E
     return entry;
 }
 
+void EntryComparator::readKeys(int first, int last)
+{
+    if (!m_model) {
+        return;
+    }
+    Entry scratch;
+    for (int row = first; row <= last && row < m_entries.size(); ++row) {
+        entry(m_model->index(row, 0), scratch);
+    }
+}
+
+void EntryComparator::rankRows()
+{
+    if (!m_model) {
+        return;
+    }
+    const int rows = int(m_entries.size());
+    const auto unranked = std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
+        return entry.rank < 0;
+    });
+    // A few new rows go in place among the others at less cost than ranking all of them.
+    if (rows < 2 || rows != m_model->rowCount() || unranked * 2 < rows) {
+        return;
+    }
+    QVector<QModelIndex> indexes(rows);
+    Entry scratch;
+    for (int row = 0; row < rows; ++row) {
+        indexes[row] = m_model->index(row, 0);
+        // A row whose kept entry is another one's would be ranked on that one's keys.
+        if (&entry(indexes.at(row), scratch) != &m_entries.at(row)) {
+            clearRanks();
+            return;
+        }
+    }
+    std::vector<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    const Entry *entries = m_entries.constData();
+    std::sort(order.begin(), order.end(), [&](int left, int right) {
+        return compareEntries(entries[left], entries[right], indexes.at(left), indexes.at(right)) < 0;
+    });
+    for (int place = 0; place < rows; ++place) {
+        m_entries[order[place]].rank = place;
+    }
+}
+
 bool EntryComparator::lessThan(const QModelIndex &left, const QModelIndex &right, bool descending) const
 {
     Entry leftScratch;
@@ -168,6 +231,17 @@ bool EntryComparator::lessThan(const QModelIndex &left, const QModelIndex &right
     const Entry &rightEntry = entry(right, rightScratch);
     if (m_dirsFirst && leftEntry.isDir != rightEntry.isDir) {
         return descending ? !leftEntry.isDir : leftEntry.isDir;
+    }
+    if (leftEntry.rank >= 0 && rightEntry.rank >= 0) {
+        return leftEntry.rank < rightEntry.rank;
+    }
+    return compareEntries(leftEntry, rightEntry, left, right) < 0;
+}
+
+int EntryComparator::compareEntries(const Entry &leftEntry, const Entry &rightEntry, const QModelIndex &left, const QModelIndex &right) const
+{
+    if (m_dirsFirst && leftEntry.isDir != rightEntry.isDir) {
+        return leftEntry.isDir ? -1 : 1;
     }
     int result = compareKeys(leftEntry, rightEntry);
     if (result == 0) {
@@ -180,7 +254,7 @@ bool EntryComparator::lessThan(const QModelIndex &left, const QModelIndex &right
     if (result == 0) {
         result = m_model->itemForIndex(left).url().toString().compare(m_model->itemForIndex(right).url().toString());
     }
-    return result < 0;
+    return result;
 }
 
 int EntryComparator::compareKeys(const Entry &left, const Entry &right) const

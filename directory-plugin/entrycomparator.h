@@ -60,6 +60,17 @@ public:
     /// Forgets the keys read so far, for a new folder.
     void clearSortKeys();
 
+    /// Reads the keys of the top-level rows @p first to @p last now, before they are compared.
+    void readKeys(int first, int last);
+
+    /**
+     * Puts the followed model's top-level rows in order once, when most of them have no place
+     * in it yet (a listing's held rows, a new key): the proxy's own sort then compares two
+     * numbers instead of two entries' keys. A row added or changed later has no place and is
+     * compared by its keys.
+     */
+    void rankRows();
+
 private:
     struct Entry {
         // What a comparison by name reads comes first, within one cache line: a sort reads
@@ -72,6 +83,9 @@ private:
         bool hasTime = false;
         bool hasSize = false;
         bool hasType = false;
+        // The row's place among the rows ranked together (as the current key and folders
+        // first sort them); -1 for none.
+        int rank = -1;
         qint64 time = 0;
         KIO::filesize_t size = 0;
         QString text;
@@ -85,6 +99,10 @@ private:
     Entry *keptEntry(const QModelIndex &index) const;
     QCollatorSortKey sortKey(const QString &text) const;
     int compareKeys(const Entry &left, const Entry &right) const;
+    // Negative when @p left sorts before @p right in ascending order, positive after; never 0
+    // for two rows.
+    int compareEntries(const Entry &left, const Entry &right, const QModelIndex &leftIndex, const QModelIndex &rightIndex) const;
+    void clearRanks();
     void resetRows(int count);
 
     QCollator m_collator;
