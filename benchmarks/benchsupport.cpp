@@ -162,7 +162,10 @@ QString setUpIconTheme()
     return QString();
 }
 
-qint64 peakResidentKiB()
+namespace
+{
+// A figure in KiB from /proc/self/status, such as "VmHWM:" or "VmRSS:".
+qint64 statusKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -170,14 +173,28 @@ qint64 peakResidentKiB()
     }
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray &line : lines) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) {
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return -1;
 }
+}
 
-qint64 runChild(const QStringList &arguments)
+qint64 peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+qint64 residentKiB()
+{
+    return statusKiB("VmRSS:");
+}
+
+namespace
+{
+// What the child run with @p arguments prints, line by line; empty when it fails.
+QList<QByteArray> childLines(const QStringList &arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -185,12 +202,32 @@ qint64 runChild(const QStringList &arguments)
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         child.kill();
         child.waitForFinished();
-        return -1;
+        return {};
     }
-    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    return child.readAllStandardOutput().trimmed().split('\n');
+}
+}
+
+qint64 runChild(const QStringList &arguments)
+{
+    const QList<QByteArray> lines = childLines(arguments);
     bool ok = false;
-    const qint64 value = lines.constLast().trimmed().toLongLong(&ok);
+    const qint64 value = lines.isEmpty() ? -1 : lines.constLast().trimmed().toLongLong(&ok);
     return ok ? value : -1;
+}
+
+QVector<qint64> runChildFigures(const QStringList &arguments)
+{
+    QVector<qint64> figures;
+    const QList<QByteArray> lines = childLines(arguments);
+    for (const QByteArray &line : lines) {
+        bool ok = false;
+        figures.append(line.trimmed().toLongLong(&ok));
+        if (!ok) {
+            return {};
+        }
+    }
+    return figures;
 }
 
 void printLine(const QString &line)

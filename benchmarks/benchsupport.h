@@ -66,11 +66,17 @@ QString setUpIconTheme();
 /** The peak resident memory of this process so far, in KiB (VmHWM). */
 qint64 peakResidentKiB();
 
+/** The resident memory of this process now, in KiB (VmRSS). */
+qint64 residentKiB();
+
 /**
  * Runs this program again with @p arguments and answers the number it prints on its last line,
  * or -1 when it fails. A fresh process is the only truly cold cache.
  */
 qint64 runChild(const QStringList &arguments);
+
+/** As runChild(), for a child that prints several figures, one per line; empty when it fails. */
+QVector<qint64> runChildFigures(const QStringList &arguments);
 
 /** Prints one line on standard output at once (children report through it). */
 void printLine(const QString &line);

@@ -178,12 +178,25 @@ bool ThumbnailBenchmark::makePhotos()
     return true;
 }
 
-qint64 ThumbnailBenchmark::child(const QString &kind, const QString &contestant, const QString &cache)
+QStringList ThumbnailBenchmark::childArguments(const QString &kind, const QString &contestant, const QString &cache)
 {
     // The child's thumbnail cache and (empty, so KIO's defaults) preview settings.
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
-    return BenchSupport::runChild({QStringLiteral("--child"), QStringLiteral("thumbnails"), kind, contestant, m_photos});
+    return {QStringLiteral("--child"), QStringLiteral("thumbnails"), kind, contestant, m_photos};
+}
+
+qint64 ThumbnailBenchmark::child(const QString &kind, const QString &contestant, const QString &cache)
+{
+    return BenchSupport::runChild(childArguments(kind, contestant, cache));
+}
+
+qint64 ThumbnailBenchmark::scroll(const QString &contestant, qint64 *growth)
+{
+    const QVector<qint64> figures = BenchSupport::runChildFigures(childArguments(QStringLiteral("scroll"), contestant, freshCache()));
+    // The growth, then the peak.
+    *growth = figures.size() == 2 ? figures.constFirst() : -1;
+    return figures.size() == 2 ? figures.constLast() : -1;
 }
 
 void ThumbnailBenchmark::run()
@@ -226,11 +239,20 @@ void ThumbnailBenchmark::run()
     const bool screenOk = screen.run();
     Contest memory;
     memory.setWarmUp(false);
-    const int oursMemory = memory.add(QStringLiteral("ours"), [this] {
-        return child(QStringLiteral("scroll"), QStringLiteral("ours"), freshCache());
+    qint64 oursGrowth = -1;
+    qint64 peerGrowth = -1;
+    const int oursMemory = memory.add(QStringLiteral("ours"), [this, &oursGrowth] {
+        return scroll(QStringLiteral("ours"), &oursGrowth);
     });
-    const int peerMemory = memory.add(QStringLiteral("Qt Image"), [this] {
-        return child(QStringLiteral("scroll"), QStringLiteral("peer"), freshCache());
+    const int peerMemory = memory.add(QStringLiteral("Qt Image"), [this, &peerGrowth] {
+        return scroll(QStringLiteral("peer"), &peerGrowth);
+    });
+    // These read what the run before has measured.
+    const int oursPaging = memory.add(QStringLiteral("ours, paging"), [&oursGrowth] {
+        return oursGrowth;
+    });
+    const int peerPaging = memory.add(QStringLiteral("Qt Image, paging"), [&peerGrowth] {
+        return peerGrowth;
     });
     memory.compare(oursMemory, peerMemory, 0.5);
     const bool memoryOk = memory.run(3, 5);
@@ -267,6 +289,13 @@ void ThumbnailBenchmark::run()
                  memory.median(peerMemory),
                  BenchReport::KiB,
                  0.5,
+                 memory.repetitions());
+    m_report.add(QStringLiteral("paging through %1 photos, peak RSS over RSS at the first screenful").arg(photoCount),
+                 memory.median(oursPaging),
+                 against,
+                 memory.median(peerPaging),
+                 BenchReport::KiB,
+                 BenchReport::noTarget,
                  memory.repetitions());
 }
 
@@ -310,6 +339,8 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
     if (kind == QLatin1String("first")) {
         return elapsed;
     }
+    // What paging adds: both grids have loaded their libraries and shown a screenful by now.
+    const qint64 shownKiB = BenchSupport::residentKiB();
     // Page by page, as a user looks through the folder, each page shown before the next.
     // Moved from the event loop, as a theme's key handler moves it: the delegates it lets go
     // are deleted later, and processEvents() never runs a deletion posted outside any event.
@@ -325,5 +356,11 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
             return -1;
         }
     }
-    return BenchSupport::peakResidentKiB();
+    const qint64 peakKiB = BenchSupport::peakResidentKiB();
+    if (shownKiB < 0 || peakKiB < 0) {
+        return -1;
+    }
+    // The growth on a line of its own; the peak is the last line, as the caller prints it.
+    BenchSupport::printLine(QString::number(peakKiB - shownKiB));
+    return peakKiB;
 }

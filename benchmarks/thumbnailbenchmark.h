@@ -33,7 +33,12 @@ public:
 
 private:
     bool makePhotos();
+    // Sets up the child's environment for @p cache and answers its arguments.
+    QStringList childArguments(const QString &kind, const QString &contestant, const QString &cache);
     qint64 child(const QString &kind, const QString &contestant, const QString &cache);
+    // Pages a grid through the photos in a child with a cold cache: answers its peak RSS, and
+    // in @p growth how far paging took it above its RSS at the first screenful (KiB; -1 when failed).
+    qint64 scroll(const QString &contestant, qint64 *growth);
     QString freshCache();
 
     BenchReport &m_report;
