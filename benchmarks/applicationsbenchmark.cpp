@@ -243,15 +243,7 @@ QList<qint64> ApplicationsBenchmark::child(const QString &kind, QString *error) 
         *error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     }
     const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-    QList<qint64> figures;
-    for (const QByteArray &field : lines.constLast().trimmed().split(' ')) {
-        bool ok = false;
-        figures.append(field.toLongLong(&ok));
-        if (!ok) {
-            return {};
-        }
-    }
-    return figures;
+    return BenchSupport::figures(lines.constLast());
 }
 
 void ApplicationsBenchmark::run()

@@ -216,18 +216,23 @@ qint64 runChild(const QStringList &arguments)
     return ok ? value : -1;
 }
 
-QVector<qint64> runChildFigures(const QStringList &arguments)
+QList<qint64> figures(const QByteArray &line)
 {
-    QVector<qint64> figures;
-    const QList<QByteArray> lines = childLines(arguments);
-    for (const QByteArray &line : lines) {
+    QList<qint64> values;
+    for (const QByteArray &field : line.trimmed().split(' ')) {
         bool ok = false;
-        figures.append(line.trimmed().toLongLong(&ok));
+        values.append(field.toLongLong(&ok));
         if (!ok) {
             return {};
         }
     }
-    return figures;
+    return values;
+}
+
+QList<qint64> runChildFigures(const QStringList &arguments)
+{
+    const QList<QByteArray> lines = childLines(arguments);
+    return lines.isEmpty() ? QList<qint64>() : figures(lines.constLast());
 }
 
 void printLine(const QString &line)

@@ -75,8 +75,11 @@ qint64 residentKiB();
  */
 qint64 runChild(const QStringList &arguments);
 
-/** As runChild(), for a child that prints several figures, one per line; empty when it fails. */
-QVector<qint64> runChildFigures(const QStringList &arguments);
+/** The figures on one line of a child's output, separated by spaces; empty unless all are numbers. */
+QList<qint64> figures(const QByteArray &line);
+
+/** As runChild(), for a child that prints several figures on its last line; empty when it fails. */
+QList<qint64> runChildFigures(const QStringList &arguments);
 
 /** Prints one line on standard output at once (children report through it). */
 void printLine(const QString &line);

@@ -47,11 +47,10 @@ int runChild(const QStringList &arguments, const QString &themeName)
         figure = colors.runChild(arguments.value(1));
     } else if (kind == QLatin1String("listing-memory")) {
         figure = ListingBenchmark::runChild(arguments.value(1), arguments.value(2));
-    } else if (kind == QLatin1String("thumbnails")) {
-        figure = ThumbnailBenchmark::runChild(arguments.mid(1));
-    } else if (kind == QLatin1String("applications")) {
-        // Answers a line of its own: one figure, or two for an update.
-        const QString line = ApplicationsBenchmark::runChild(arguments.value(1), arguments.value(2));
+    } else if (kind == QLatin1String("thumbnails") || kind == QLatin1String("applications")) {
+        // These answer a line of their own: one figure, or two.
+        const QString line = kind == QLatin1String("thumbnails") ? ThumbnailBenchmark::runChild(arguments.mid(1))
+                                                                 : ApplicationsBenchmark::runChild(arguments.value(1), arguments.value(2));
         BenchSupport::printLine(line);
         return line.isEmpty() ? 1 : 0;
     }

@@ -193,7 +193,7 @@ qint64 ThumbnailBenchmark::child(const QString &kind, const QString &contestant,
 
 qint64 ThumbnailBenchmark::scroll(const QString &contestant, qint64 *growth)
 {
-    const QVector<qint64> figures = BenchSupport::runChildFigures(childArguments(QStringLiteral("scroll"), contestant, freshCache()));
+    const QList<qint64> figures = BenchSupport::runChildFigures(childArguments(QStringLiteral("scroll"), contestant, freshCache()));
     // The growth, then the peak.
     *growth = figures.size() == 2 ? figures.constFirst() : -1;
     return figures.size() == 2 ? figures.constLast() : -1;
@@ -299,7 +299,7 @@ void ThumbnailBenchmark::run()
                  memory.repetitions());
 }
 
-qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
+QString ThumbnailBenchmark::runChild(const QStringList &arguments)
 {
     const QString kind = arguments.value(0);
     const bool ours = arguments.value(1) == QLatin1String("ours");
@@ -313,7 +313,7 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
     std::unique_ptr<QObject> object(component.create());
     auto *grid = qobject_cast<QQuickItem *>(object.get());
     if (!grid) {
-        return -1;
+        return QString();
     }
     // Shown in a window, as a theme shows it.
     QQuickWindow window;
@@ -334,10 +334,10 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
         timeoutMs);
     const qint64 elapsed = timer.nsecsElapsed();
     if (!shown || status < 0) {
-        return -1;
+        return QString();
     }
     if (kind == QLatin1String("first")) {
-        return elapsed;
+        return QString::number(elapsed);
     }
     // What paging adds: both grids have loaded their libraries and shown a screenful by now.
     const qint64 shownKiB = BenchSupport::residentKiB();
@@ -353,14 +353,12 @@ qint64 ThumbnailBenchmark::runChild(const QStringList &arguments)
                 },
                 timeoutMs)
             || status < 0) {
-            return -1;
+            return QString();
         }
     }
     const qint64 peakKiB = BenchSupport::peakResidentKiB();
     if (shownKiB < 0 || peakKiB < 0) {
-        return -1;
+        return QString();
     }
-    // The growth on a line of its own; the peak is the last line, as the caller prints it.
-    BenchSupport::printLine(QString::number(peakKiB - shownKiB));
-    return peakKiB;
+    return QStringLiteral("%1 %2").arg(peakKiB - shownKiB).arg(peakKiB);
 }

@@ -26,10 +26,11 @@ public:
 
     /**
      * The body of a child process: "first" or "scroll", "ours" or "peer", over @p folder.
-     * Answers the nanoseconds to the first screenful, or the peak resident KiB after paging
-     * through the folder; -1 when a preview failed or the run timed out.
+     * Answers the line it prints: the nanoseconds to the first screenful, or after paging
+     * through the folder how far that took the resident KiB above those at the first
+     * screenful, then the peak; empty when a preview failed or the run timed out.
      */
-    static qint64 runChild(const QStringList &arguments);
+    static QString runChild(const QStringList &arguments);
 
 private:
     bool makePhotos();
