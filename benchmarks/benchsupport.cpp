@@ -191,31 +191,6 @@ qint64 residentKiB()
     return statusKiB("VmRSS:");
 }
 
-namespace
-{
-// What the child run with @p arguments prints, line by line; empty when it fails.
-QList<QByteArray> childLines(const QStringList &arguments)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        child.kill();
-        child.waitForFinished();
-        return {};
-    }
-    return child.readAllStandardOutput().trimmed().split('\n');
-}
-}
-
-qint64 runChild(const QStringList &arguments)
-{
-    const QList<QByteArray> lines = childLines(arguments);
-    bool ok = false;
-    const qint64 value = lines.isEmpty() ? -1 : lines.constLast().trimmed().toLongLong(&ok);
-    return ok ? value : -1;
-}
-
 QList<qint64> figures(const QByteArray &line)
 {
     QList<qint64> values;
@@ -231,8 +206,21 @@ QList<qint64> figures(const QByteArray &line)
 
 QList<qint64> runChildFigures(const QStringList &arguments)
 {
-    const QList<QByteArray> lines = childLines(arguments);
-    return lines.isEmpty() ? QList<qint64>() : figures(lines.constLast());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished();
+        return {};
+    }
+    return figures(child.readAllStandardOutput().trimmed().split('\n').constLast());
+}
+
+qint64 runChild(const QStringList &arguments)
+{
+    const QList<qint64> values = runChildFigures(arguments);
+    return values.size() == 1 ? values.constFirst() : -1;
 }
 
 void printLine(const QString &line)

@@ -195,8 +195,12 @@ qint64 ThumbnailBenchmark::scroll(const QString &contestant, qint64 *growth)
 {
     const QList<qint64> figures = BenchSupport::runChildFigures(childArguments(QStringLiteral("scroll"), contestant, freshCache()));
     // The growth, then the peak.
-    *growth = figures.size() == 2 ? figures.constFirst() : -1;
-    return figures.size() == 2 ? figures.constLast() : -1;
+    if (figures.size() != 2) {
+        *growth = -1;
+        return -1;
+    }
+    *growth = figures.constFirst();
+    return figures.constLast();
 }
 
 void ThumbnailBenchmark::run()
